@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# Sourced by run.sh and test.sh: installs the Debian packages named, skipping
+# those already installed. Uses sudo when not root.
+
+need_packages() {
+    missing=
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+            missing="$missing $package"
+        fi
+    done
+    [ -n "$missing" ] || return 0
+
+    if [ "$(id -u)" -eq 0 ]; then
+        sudo=
+    elif command -v sudo >/dev/null; then
+        sudo=sudo
+    else
+        echo "lanwake: needs these Debian packages, and root or sudo to install them:$missing" >&2
+        exit 1
+    fi
+    echo "lanwake: installing$missing"
+    $sudo apt-get update -q
+    # shellcheck disable=SC2086 # one word per package
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# What building lanwake takes.
+BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev"

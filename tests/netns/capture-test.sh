@@ -1,0 +1,45 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Captures what lanwake's sender puts on the wire with tshark, an independent
+# decoder, and checks that it reads as a Wake-on-LAN packet for the address.
+# Run it through in-netns.sh: usage: capture-test.sh WAKE_SEND
+set -eu
+wake_send=$1
+
+if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
+    echo "capture-test.sh: run me through in-netns.sh" >&2
+    exit 2
+fi
+if ! command -v tshark >/dev/null; then
+    echo "SKIPPED: tshark is not installed" >&2
+    exit 77
+fi
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+# tshark says "Capturing on" once the capture is live; send only after that.
+tshark -n -i lw1 -f 'udp port 32767' -c 1 -a duration:20 \
+    -T fields -E separator=' ' -e ip.dst -e udp.dstport -e udp.length -e wol.sync -e wol.mac \
+    >"$dir/fields" 2>"$dir/log" &
+tshark_pid=$!
+for _ in $(seq 100); do
+    grep -q "Capturing on" "$dir/log" && break
+    kill -0 "$tshark_pid" 2>/dev/null || break
+    sleep 0.1
+done
+
+"$wake_send" '  01:23:45:67:89:AB '
+wait "$tshark_pid" || { cat "$dir/log" >&2; exit 1; }
+
+# tshark lists the address once for each of its sixteen copies.
+macs=$(printf '01:23:45:67:89:ab,%.0s' $(seq 16))
+expected="255.255.255.255 32767 110 ffffffffffff ${macs%,}"
+
+actual=$(cat "$dir/fields")
+if [ "$actual" != "$expected" ]; then
+    echo "tshark decoded: '$actual'" >&2
+    echo "expected:       '$expected'" >&2
+    exit 1
+fi
+echo "tshark decoded one 102-byte Wake-on-LAN packet for 01:23:45:67:89:ab, sent to 255.255.255.255:32767"

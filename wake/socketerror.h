@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace wake {
+
+// A failed send. what() is the text shown to the user; code() is the errno
+// behind it (0 where there is none, as for a short send).
+class SocketError : public std::runtime_error {
+public:
+    SocketError(const std::string &message, int code);
+    int code() const noexcept { return m_code; }
+
+    // The error a failed sendto() or setsockopt() reports for errno `code`:
+    // "Package Size Too Big." for EMSGSIZE, otherwise
+    // "Socket Error # <code>\r\n<the system's description of code>".
+    static SocketError fromErrno(int code);
+
+private:
+    int m_code;
+};
+
+} // namespace wake
