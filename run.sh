@@ -8,5 +8,5 @@ cd "$(dirname "$0")"
 need_packages $BUILD_PACKAGES
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-cmake --build build --parallel "$(nproc)"
-echo "lanwake: the sending library is built; the window is not there yet."
+cmake --build build --parallel "$(nproc)" --target lanwake
+exec build/ui/lanwake

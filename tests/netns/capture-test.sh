@@ -18,18 +18,19 @@ fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# tshark says "Capturing on" once the capture is live; send only after that.
-tshark -n -i lw1 -f 'udp port 32767' -c 1 -a duration:20 \
+# tshark loads every dissector before it captures, which takes seconds on a
+# busy machine, and even its "Capturing on" can come a moment before packets
+# are seen. So send every half second until it has caught one (-c 1).
+tshark -n -i lw1 -f 'udp port 32767' -c 1 -a duration:90 \
     -T fields -E separator=' ' -e ip.dst -e udp.dstport -e udp.length -e wol.sync -e wol.mac \
     >"$dir/fields" 2>"$dir/log" &
 tshark_pid=$!
-for _ in $(seq 100); do
-    grep -q "Capturing on" "$dir/log" && break
-    kill -0 "$tshark_pid" 2>/dev/null || break
-    sleep 0.1
+while kill -0 "$tshark_pid" 2>/dev/null; do
+    if grep -q "Capturing on" "$dir/log"; then
+        "$wake_send" '  01:23:45:67:89:AB '
+    fi
+    sleep 0.5
 done
-
-"$wake_send" '  01:23:45:67:89:AB '
 wait "$tshark_pid" || { cat "$dir/log" >&2; exit 1; }
 
 # tshark lists the address once for each of its sixteen copies.

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "tform1.h"
+
+#include "addresstext.h"
+#include "tapplication.h"
+#include "ui_tform1.h"
+#include "wake/sendmagicpacket.h"
+
+#include <QShowEvent>
+
+#include <algorithm>
+#include <stdexcept>
+
+// Handlers end with a catch for everything: an error leaves the handler's
+// body and goes to the error box, as it would from the event loop, without
+// ever unwinding through Qt. The mode stays as it was when the error came.
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), Timer1(new QTimer(this))
+{
+    ui->setupUi(this);
+    // uic sizes a top-level window but leaves its position to the window
+    // system; lanwake opens where its description puts it.
+    move(470, 289);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click()
+try {
+    if (!ui->CheckBox1->isChecked()) {
+        wake::SendMagicPacket(addressBytes(ui->Edit1->text()));
+    } else if (Timer1->isActive()) {
+        ui->Button1->setText(QStringLiteral("Start"));
+        Timer1->stop();
+    } else {
+        const int interval = repeatInterval(); // may refuse: nothing has changed yet
+        ui->Button1->setText(QStringLiteral("Stop"));
+        Timer1->start(interval); // a fresh period: the first send is one period away
+    }
+} catch (...) {
+    TApplication::instance()->showError(std::current_exception());
+}
+
+void TForm1::CheckBox1Click()
+{
+    if (ui->CheckBox1->isChecked()) {
+        ui->Edit2->setEnabled(true);
+        ui->Button1->setText(QStringLiteral("Start"));
+    } else {
+        ui->Edit2->setEnabled(false);
+        ui->Button1->setText(QStringLiteral("Send"));
+        Timer1->stop();
+    }
+}
+
+void TForm1::Timer1Timer()
+try {
+    wake::SendMagicPacket(addressBytes(ui->Edit1->text()));
+    TApplication::instance()->showNotice(QStringLiteral("p"));
+} catch (...) {
+    TApplication::instance()->showError(std::current_exception());
+}
+
+int TForm1::repeatInterval() const
+{
+    const QString text = ui->Edit2->text().trimmed();
+    const bool digitsOnly =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const qlonglong ms = digitsOnly ? text.toLongLong(&ok) : 0;
+    if (!ok || ms < kMinimumInterval || ms > kMaximumInterval)
+        throw std::runtime_error("Interval must be a whole number of milliseconds from 100 to 86400000.");
+    return static_cast<int>(ms);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_frameFitted) {
+        m_frameFitted = true;
+        // The frame is known only once the window manager has framed the
+        // window, after it is shown.
+        QTimer::singleShot(0, this, &TForm1::fitFrame);
+    }
+}
+
+void TForm1::fitFrame()
+{
+    // 374 x 119 is the window's outer size, frame included. Without a window
+    // manager there is no frame and the client area keeps that size.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isEmpty())
+        resize(QSize(374, 119) - frame);
+}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+// lanwake's one window. Its controls, their texts, states and tab order, and
+// the bindings of Button1 and CheckBox1 come from tform1.ui; Timer1, which is
+// not a widget, is bound here. The mode is never stored: it is read from
+// CheckBox1 and from whether Timer1 runs.
+//
+//   single send      CheckBox1 unchecked  Edit2 disabled  "Send"   stopped
+//   repeat, stopped  checked              enabled         "Start"  stopped
+//   repeat, running  checked              enabled         "Stop"   running
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Repeat mode's period, read from Edit2 when Start is pressed.
+    static constexpr int kMinimumInterval = 100;      // ms
+    static constexpr int kMaximumInterval = 86400000; // ms, one day
+
+public slots:
+    // Single send: sends one packet. Repeat mode: starts or stops Timer1.
+    void Button1Click();
+    // Switches between single send and repeat mode.
+    void CheckBox1Click();
+    // Each tick in repeat mode: sends one packet, then shows the notice "p".
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int repeatInterval() const;
+    void fitFrame();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QTimer *Timer1;
+    bool m_frameFitted = false;
+};
