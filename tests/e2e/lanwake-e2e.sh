@@ -1,0 +1,123 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The real lanwake binary in a real X server (Xvfb), driven with xdotool as a
+# user would, with what it sends caught on the wire. Run it through
+# tests/netns/in-netns.sh: usage: lanwake-e2e.sh LANWAKE WIRE_LISTEN
+set -eu
+lanwake=$1
+wire_listen=$2
+
+if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
+    echo "lanwake-e2e.sh: run me through in-netns.sh" >&2
+    exit 2
+fi
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed" >&2
+        exit 77
+    fi
+done
+
+dir=$(mktemp -d)
+pids=
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in "$dir"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+within() {
+    tenths=$1
+    shift
+    while ! "$@" 2>/dev/null; do
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+
+# Xvfb picks a free display and writes its number to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+pids="$pids $!"
+within 100 test -s "$dir/display" || fail "Xvfb did not start"
+DISPLAY=:$(cat "$dir/display")
+export DISPLAY
+
+# Listens for $1 datagrams, for up to 20 s, into $dir/wire.
+listen() {
+    : >"$dir/wire"
+    "$wire_listen" "$1" 20 >"$dir/wire" 2>"$dir/wire.log" &
+    listener=$!
+    pids="$pids $listener"
+    within 50 grep -q listening "$dir/wire" || fail "listener did not start"
+}
+
+# The magic packet for a MAC written as 12 hex digits, as wire_listen prints it.
+packet_for() {
+    printf 'ffffffffffff'
+    for _ in $(seq 16); do printf '%s' "$1"; done
+}
+
+"$lanwake" >"$dir/lanwake.log" 2>&1 &
+pids="$pids $!"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+    fail "no window named Form1 appeared"
+echo "window Form1 is up"
+
+# Controls, by their centres in the window's client area.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+edit1() { click_at 108 18; }
+button1() { click_at 268 40; }
+checkbox1() { click_at 30 60; }
+edit2() { click_at 164 58; }
+type_into() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 5 "$1"; }
+
+# Single send: one datagram, for the address typed.
+edit1
+type_into '01:02:03:04:05:0a'
+listen 1
+button1
+wait "$listener" || fail "Send put nothing on the wire"
+expected="255.255.255.255 102 $(packet_for 01020304050a)"
+[ "$(cat "$dir/wire")" = "listening
+$expected" ] || fail "on the wire: $(cat "$dir/wire")"
+echo "Send put one magic packet for 01:02:03:04:05:0a on the wire"
+if xdotool search --onlyvisible --name '^lanwake$' >/dev/null; then
+    fail "Send showed a box"
+fi
+
+# Repeat mode: Start sends nothing at once; the first tick sends and shows the notice "p".
+checkbox1
+edit2
+type_into 700
+listen 1
+started=$(date +%s%N) # before the click, so the period can only look longer
+button1
+wait "$listener" || fail "repeat mode sent nothing"
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+[ "$elapsed_ms" -ge 700 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
+grep -q "$(packet_for 01020304050a)" "$dir/wire" || fail "repeat mode sent: $(cat "$dir/wire")"
+notice=$(timeout 10 xdotool search --sync --onlyvisible --name '^lanwake$' | head -n 1) ||
+    fail "no notice appeared after the tick"
+echo "repeat mode sent after ${elapsed_ms} ms and showed the notice"
+
+# Close the notice, stop, and see that nothing more is sent.
+# No window manager here to hand out focus: give it to the notice directly.
+xdotool windowfocus --sync "$notice" key Return
+within 50 sh -c "! xdotool search --onlyvisible --name '^lanwake$' >/dev/null" || fail "the notice did not close"
+button1
+listen 1
+if within 20 grep -q '^255' "$dir/wire"; then
+    fail "still sending after Stop"
+fi
+echo "Stop stopped the sending"
