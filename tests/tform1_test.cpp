@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -217,6 +218,9 @@ TEST_F(Form1Test, StartSendsNothingUntilTheFirstTickThenSendsAndShowsTheNotice)
     EXPECT_EQ(notice->windowTitle(), TApplication::instance()->title());
     EXPECT_EQ(notice->standardButtons(), QMessageBox::Ok);
     EXPECT_TRUE(notice->isModal());
+    // Centred on the screen, not on the window.
+    const QPoint offCentre = notice->frameGeometry().center() - notice->screen()->geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "off by " << offCentre.x() << ", " << offCentre.y();
     expectMode(Mode::RepeatRunning);
 }
 

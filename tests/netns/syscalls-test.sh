@@ -1,0 +1,58 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The system calls of one send, as strace sees them: an IPv4 datagram socket,
+# broadcast on, the 102 bytes to 255.255.255.255:32767 with no flags,
+# broadcast off, shut down for sending, closed; and the same descriptor
+# closed when the send fails.
+# Run it through in-netns.sh: usage: syscalls-test.sh WAKE_SEND
+set -eu
+wake_send=$1
+
+if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
+    echo "syscalls-test.sh: run me through in-netns.sh" >&2
+    exit 2
+fi
+if ! command -v strace >/dev/null; then
+    echo "SKIPPED: strace is not installed" >&2
+    exit 77
+fi
+
+trace=$(mktemp)
+trap 'rm -f "$trace"' EXIT
+
+# Prints the calls made on the sending socket, from its creation on, with the
+# descriptor number replaced by "FD" and the payload by its length.
+send_calls() {
+    strace -o "$trace" -e trace=socket,setsockopt,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
+    fd=$(sed -n 's/^socket(AF_INET, SOCK_DGRAM.*= \([0-9]*\)$/\1/p' "$trace")
+    [ -n "$fd" ] || { echo "no datagram socket made:" >&2; cat "$trace" >&2; exit 1; }
+    sed -n "/^socket(AF_INET, SOCK_DGRAM/,\$p" "$trace" |
+        grep -E "^(socket\(|[a-z]+\($fd[,)])" |
+        sed -e "s/($fd\([,)]\)/(FD\1/" -e "s/= $fd\$/= FD/" -e 's/"[^"]*"\.\.\./PAYLOAD/' -e 's/  */ /g'
+}
+
+status=0
+compare() { # description, expected, actual
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1"
+    else
+        printf 'FAILED: %s\nexpected:\n%s\nactual:\n%s\n' "$1" "$2" "$3" >&2
+        status=1
+    fi
+}
+
+compare "a send" "socket(AF_INET, SOCK_DGRAM|SOCK_CLOEXEC, IPPROTO_IP) = FD
+setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [1], 4) = 0
+sendto(FD, PAYLOAD, 102, 0, {sa_family=AF_INET, sin_port=htons(32767), sin_addr=inet_addr(\"255.255.255.255\")}, 16) = 102
+setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [0], 4) = 0
+shutdown(FD, SHUT_WR) = -1 ENOTCONN (Transport endpoint is not connected)
+close(FD) = 0" "$(send_calls "$wake_send" 00-1e-ec-0c-d3-13)"
+
+# With no route the send fails, and the socket is released all the same.
+compare "a failed send" "socket(AF_INET, SOCK_DGRAM|SOCK_CLOEXEC, IPPROTO_IP) = FD
+setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [1], 4) = 0
+sendto(FD, PAYLOAD, 102, 0, {sa_family=AF_INET, sin_port=htons(32767), sin_addr=inet_addr(\"255.255.255.255\")}, 16) = -1 ENETUNREACH (Network is unreachable)
+shutdown(FD, SHUT_WR) = -1 ENOTCONN (Transport endpoint is not connected)
+close(FD) = 0" "$(ip route del default && send_calls "$wake_send" 00-1e-ec-0c-d3-13)"
+
+exit $status
