@@ -6,7 +6,7 @@
 #include "ui_tform1.h"
 #include "wake/sendmagicpacket.h"
 
-#include <QShowEvent>
+#include <QEvent>
 
 #include <algorithm>
 #include <stdexcept>
@@ -78,15 +78,14 @@ int TForm1::repeatInterval() const
     return static_cast<int>(ms);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+bool TForm1::event(QEvent *event)
 {
-    QWidget::showEvent(event);
-    if (!m_frameFitted) {
-        m_frameFitted = true;
-        // The frame is known only once the window manager has framed the
-        // window, after it is shown.
-        QTimer::singleShot(0, this, &TForm1::fitFrame);
-    }
+    const bool handled = QWidget::event(event);
+    // A window manager frames the window only after it is shown; Qt learns of
+    // the frame as the window moves into it.
+    if (!m_frameFitted && (event->type() == QEvent::Show || event->type() == QEvent::Move))
+        fitFrame();
+    return handled;
 }
 
 void TForm1::fitFrame()
@@ -94,6 +93,8 @@ void TForm1::fitFrame()
     // 374 x 119 is the window's outer size, frame included. Without a window
     // manager there is no frame and the client area keeps that size.
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty())
-        resize(QSize(374, 119) - frame);
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    m_frameFitted = true;
+    resize(QSize(374, 119) - frame);
 }

@@ -38,7 +38,7 @@ public slots:
     void Timer1Timer();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     int repeatInterval() const;
