@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev \
-    util-linux iproute2 strace tshark xvfb xdotool
+    util-linux iproute2 strace tshark xvfb xdotool x11-utils openbox
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

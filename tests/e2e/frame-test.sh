@@ -1,0 +1,71 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Under a real window manager (openbox, in Xvfb) the window's outer size,
+# frame included, is 374 x 119 and its frame's top-left corner is at 470,289.
+# Run it through tests/netns/in-netns.sh: usage: frame-test.sh LANWAKE
+set -eu
+lanwake=$1
+
+if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
+    echo "frame-test.sh: run me through in-netns.sh" >&2
+    exit 2
+fi
+for tool in Xvfb openbox xdotool xwininfo xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed" >&2
+        exit 77
+    fi
+done
+
+dir=$(mktemp -d)
+pids=
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+pids="$pids $!"
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+DISPLAY=:$(cat "$dir/display")
+export DISPLAY
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids="$pids $!"
+# openbox owns the WM_S0 selection once it manages the screen.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+"$lanwake" >/dev/null 2>&1 &
+pids="$pids $!"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || {
+    echo "FAILED: no window named Form1 appeared" >&2
+    exit 1
+}
+
+# The window settles once it is framed and fitted: poll until it measures right.
+measure() {
+    set -- $(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p')
+    [ $# -eq 4 ] || return 1
+    left=$1 right=$2 top=$3 bottom=$4
+    info=$(xwininfo -id "$window")
+    x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+    w=$(echo "$info" | sed -n 's/.*Width: *//p')
+    h=$(echo "$info" | sed -n 's/.*Height: *//p')
+    outer="$((x - left)),$((y - top)) $((w + left + right))x$((h + top + bottom))"
+    [ "$outer" = "470,289 374x119" ]
+}
+for _ in $(seq 50); do
+    if measure; then
+        echo "framed by openbox ($left,$right,$top,$bottom): outer $outer, client ${w}x${h}"
+        exit 0
+    fi
+    sleep 0.1
+done
+echo "FAILED: outer geometry ${outer:-unknown}, expected 470,289 374x119" >&2
+exit 1
