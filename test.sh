@@ -8,7 +8,8 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev \
-    util-linux iproute2 strace tshark xvfb xdotool x11-utils openbox
+    util-linux iproute2 strace tshark xvfb xdotool x11-utils openbox \
+    desktop-file-utils appstream
 
 jobs=$(nproc)
 
