@@ -1,14 +1,15 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds the benchmarks in build-bench/ and runs them all, then prints the
-# summary table with the ratios. Extra arguments go to every benchmark (for
+# summary table with the ratios: parse + build, the send against its bare
+# system calls, and lanwake's start-up against a minimal Qt window. Extra arguments go to every benchmark (for
 # instance --benchmark_repetitions=50). Whatever sends does so only inside a
 # network namespace of its own; where none can be made, that row says skipped.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-need_packages $BUILD_PACKAGES libbenchmark-dev util-linux iproute2
+need_packages $BUILD_PACKAGES libbenchmark-dev libx11-dev util-linux iproute2 xvfb
 
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DLANWAKE_BUILD_BENCH=ON >/dev/null
@@ -38,6 +39,8 @@ bench() {
 bench "parse + build" "$build/bench/parse_bench" "$@"
 bench "SendMagicPacket vs its bare system calls" \
     tests/netns/in-netns.sh "$build/bench/send_bench" "$@"
+bench "start-up, lanwake vs a minimal window" \
+    tests/netns/in-netns.sh tests/x11/with-xvfb.sh "$build/bench/startup_bench" "$@"
 
 echo
 echo "lanwake $(git describe --always --dirty 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+// Start-up: lanwake against a minimal Qt Widgets window with the same controls
+// (minimalwindow.cpp), launched in turn on the X server named by DISPLAY.
+//
+// Time: from just before the program is spawned to the moment the X server
+// maps its top-level window "Form1" (a MapNotify seen on the root window).
+// Memory: the program's resident set (VmRSS) once that window is mapped and
+// the program has gone idle, so that whatever it does right after showing the
+// window counts too.
+//
+// lanwake sends nothing when it starts, but bench/run.sh still runs this
+// inside a network namespace, as every run of lanwake here is.
+#include "summaryreporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kWindowTimeout = 30s;
+constexpr auto kIdleFor = 100ms; // no CPU time used for this long means idle
+constexpr auto kIdleTimeout = 5s;
+constexpr const char *kTitle = "Form1";
+
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    // A window can go away between its MapNotify and our look at its
+    // properties; that window is then simply not the one we wait for.
+    return 0;
+}
+
+// One connection to the X server that hears of every top-level window mapped.
+class WindowWatch {
+public:
+    WindowWatch()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            throw std::runtime_error("cannot open the X display; run this under tests/x11/with-xvfb.sh");
+        XSetErrorHandler(ignoreXErrors);
+        m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        m_nameAtom = XInternAtom(m_display, "_NET_WM_NAME", False);
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~WindowWatch() { XCloseDisplay(m_display); }
+    WindowWatch(const WindowWatch &) = delete;
+    WindowWatch &operator=(const WindowWatch &) = delete;
+
+    // Forgets events left from an earlier launch.
+    void drain()
+    {
+        XSync(m_display, False);
+        XEvent event;
+        while (XPending(m_display))
+            XNextEvent(m_display, &event);
+    }
+
+    // Waits until process `pid` maps a top-level window titled kTitle, and
+    // returns when that was seen. Throws if the process ends first or the
+    // time runs out.
+    Clock::time_point waitForWindow(pid_t pid)
+    {
+        const auto deadline = Clock::now() + kWindowTimeout;
+        for (;;) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && isTheWindow(event.xmap.window, pid))
+                    return Clock::now();
+            }
+            int status;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                throw std::runtime_error("the program ended before its window appeared");
+            if (Clock::now() > deadline)
+                throw std::runtime_error("no window appeared");
+            pollfd pfd{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&pfd, 1, 50);
+        }
+    }
+
+private:
+    std::string property(Window window, Atom name)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char *data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(m_display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            if (format == 8)
+                value.assign(reinterpret_cast<char *>(data), count);
+            else if (format == 32 && count == 1) // Xlib hands 32-bit items over as longs
+                value = std::to_string(*reinterpret_cast<unsigned long *>(data));
+            XFree(data);
+        }
+        return value;
+    }
+
+    bool isTheWindow(Window window, pid_t pid)
+    {
+        if (property(window, m_pidAtom) != std::to_string(pid))
+            return false;
+        const std::string name = property(window, m_nameAtom);
+        return (name.empty() ? property(window, XA_WM_NAME) : name) == kTitle;
+    }
+
+    Display *m_display;
+    Atom m_pidAtom;
+    Atom m_nameAtom;
+};
+
+// The program's user + system CPU time in clock ticks, from /proc/PID/stat.
+long cpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold
+    // blanks: state is field 3, utime 14, stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        else if (i == 15)
+            stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+double residentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0; // given in kB
+    throw std::runtime_error("no VmRSS for the program");
+}
+
+// Waits until `pid` has used no CPU time for kIdleFor.
+void waitUntilIdle(pid_t pid)
+{
+    const auto deadline = Clock::now() + kIdleTimeout;
+    long ticks = cpuTicks(pid);
+    auto since = Clock::now();
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        const long now = cpuTicks(pid);
+        if (now != ticks) {
+            ticks = now;
+            since = Clock::now();
+        } else if (Clock::now() - since >= kIdleFor) {
+            return;
+        }
+    }
+    throw std::runtime_error("the program did not go idle after showing its window");
+}
+
+class Child {
+public:
+    explicit Child(const char *program)
+    {
+        char *argv[] = {const_cast<char *>(program), nullptr};
+        if (const int error = ::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ))
+            throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(error));
+    }
+    ~Child()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+WindowWatch *g_watch = nullptr;
+
+void startUp(benchmark::State &state, const char *program)
+{
+    for (auto _ : state) {
+        try {
+            g_watch->drain();
+            const auto launched = Clock::now();
+            const Child child(program);
+            const auto shown = g_watch->waitForWindow(child.pid());
+            state.SetIterationTime(std::chrono::duration<double>(shown - launched).count());
+            waitUntilIdle(child.pid());
+            state.counters["rss"] = benchmark::Counter(residentBytes(child.pid()), benchmark::Counter::kDefaults,
+                                                       benchmark::Counter::kIs1024);
+        } catch (const std::exception &error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A platform chosen for tests (offscreen) would show no window here.
+    ::unsetenv("QT_QPA_PLATFORM");
+    // A desktop session always has a runtime folder; without one Qt warns at
+    // every launch. A private one of our own, as the session would give.
+    char runtimeDir[] = "/tmp/lanwake-bench-XXXXXX";
+    const bool ownRuntimeDir = !std::getenv("XDG_RUNTIME_DIR") && ::mkdtemp(runtimeDir);
+    if (ownRuntimeDir)
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    struct RemoveRuntimeDir {
+        const char *path;
+        ~RemoveRuntimeDir()
+        {
+            if (path)
+                ::rmdir(path);
+        }
+    } const removeRuntimeDir{ownRuntimeDir ? runtimeDir : nullptr};
+    try {
+        WindowWatch watch;
+        g_watch = &watch;
+
+        // One launch of each before timing, so that both find the libraries,
+        // plugins and font caches warm.
+        for (const char *program : {LANWAKE_PATH, MINIMAL_WINDOW_PATH}) {
+            watch.drain();
+            const Child child(program);
+            watch.waitForWindow(child.pid());
+        }
+
+        for (const auto &[name, program] : {std::pair{"start-up/lanwake", LANWAKE_PATH},
+                                            std::pair{"start-up/minimal-window", MINIMAL_WINDOW_PATH}}) {
+            benchmark::RegisterBenchmark(name, startUp, program)
+                ->Iterations(1)
+                ->Repetitions(40)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->DisplayAggregatesOnly();
+        }
+        return bench::runBenchmarks(argc, argv,
+                                    {{"start-up: launch to window mapped", "start-up/lanwake",
+                                      "start-up/minimal-window", "", 1.15},
+                                     {"start-up: resident memory, window up and idle", "start-up/lanwake",
+                                      "start-up/minimal-window", "rss", 1.15}});
+    } catch (const std::exception &error) {
+        std::cerr << "startup_bench: " << error.what() << '\n';
+        return 1;
+    }
+}
