@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Builds the benchmarks in build-bench/ and runs them all, then prints the
 # summary table with the ratios: parse + build, the send against its bare
-# system calls, and lanwake's start-up against a minimal Qt window. Extra arguments go to every benchmark (for
-# instance --benchmark_repetitions=50). Whatever sends does so only inside a
-# network namespace of its own; where none can be made, that row says skipped.
+# system calls, and lanwake's start-up against a minimal Qt window. Extra
+# arguments go to every benchmark (for instance --benchmark_repetitions=50).
+# Whatever sends, and lanwake itself, runs only inside a network namespace of
+# its own; where none can be made, that row says skipped.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
