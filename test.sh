@@ -9,12 +9,13 @@ cd "$(dirname "$0")"
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 strace tshark xvfb xdotool x11-utils openbox \
-    desktop-file-utils appstream
+    desktop-file-utils appstream dpkg-dev file lintian apt
 
 jobs=$(nproc)
 
 echo "== lanwake: build and test"
-# The benchmarks are built, not run, so that they keep up with the code.
+# The benchmarks are built, not run, so that they keep up with the code. The
+# tests also build the Debian package and check it (packaging/check-deb.sh).
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANWAKE_BUILD_BENCH=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
@@ -30,7 +31,7 @@ rm -rf "$reports"
 mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLANWAKE_BUILD_BENCH=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLANWAKE_BUILD_BENCH=OFF -DLANWAKE_TEST_PACKAGE=OFF \
     -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
 status=0
