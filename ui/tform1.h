@@ -44,7 +44,9 @@ private:
     int repeatInterval() const;
     void fitFrame();
 
+    // First: event() reads it as soon as the members below are made, since
+    // making Timer1 with this window as its parent sends the window an event.
+    bool m_frameFitted = false;
     std::unique_ptr<Ui::TForm1> ui;
     QTimer *Timer1;
-    bool m_frameFitted = false;
 };
