@@ -20,15 +20,26 @@ fi
 trace=$(mktemp)
 trap 'rm -f "$trace"' EXIT
 
-# Prints the calls made on the sending socket, from its creation on, with the
-# descriptor number replaced by "FD" and the payload by its length.
+# Prints the calls made on the sending socket, from its creation to its
+# close, with the descriptor number replaced by "FD" and the payload by its
+# length. Once closed, the number may be reused by anything the process opens
+# next (a sanitizer build opens files as it unwinds an exception); a second
+# close of the socket itself would fail with EBADF, and is looked for apart.
 send_calls() {
-    strace -o "$trace" -e trace=socket,setsockopt,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
+    # LeakSanitizer cannot run under ptrace: in a sanitizer build it would
+    # fail at exit, closing descriptors of its own. Leaks are looked for
+    # where wake_send runs without strace.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        strace -o "$trace" -e trace=socket,setsockopt,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
     fd=$(sed -n 's/^socket(AF_INET, SOCK_DGRAM.*= \([0-9]*\)$/\1/p' "$trace")
     [ -n "$fd" ] || { echo "no datagram socket made:" >&2; cat "$trace" >&2; exit 1; }
     sed -n "/^socket(AF_INET, SOCK_DGRAM/,\$p" "$trace" |
         grep -E "^(socket\(|[a-z]+\($fd[,)])" |
-        sed -e "s/($fd\([,)]\)/(FD\1/" -e "s/= $fd\$/= FD/" -e 's/"[^"]*"\.\.\./PAYLOAD/' -e 's/  */ /g'
+        sed -e "s/($fd\([,)]\)/(FD\1/" -e "s/= $fd\$/= FD/" -e 's/"[^"]*"\.\.\./PAYLOAD/' -e 's/  */ /g' |
+        sed '/^close(FD)/q'
+    if sed -n "/^socket(AF_INET, SOCK_DGRAM/,\$p" "$trace" | grep -q "^close($fd) .*EBADF"; then
+        echo "close($fd) failed with EBADF: closed twice"
+    fi
 }
 
 status=0
