@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Under a real window manager (openbox, in Xvfb) the window's outer size,
 # frame included, is 374 x 119 and its frame's top-left corner is at 470,289.
-# Run it through tests/netns/in-netns.sh: usage: frame-test.sh LANWAKE
+# Run it through tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# usage: frame-test.sh LANWAKE
 set -eu
 lanwake=$1
 
@@ -10,31 +11,23 @@ if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
     echo "frame-test.sh: run me through in-netns.sh" >&2
     exit 2
 fi
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in openbox xdotool xwininfo xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool is not installed" >&2
         exit 77
     fi
 done
 
-dir=$(mktemp -d)
 pids=
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
-    rm -rf "$dir"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-pids="$pids $!"
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$dir/display")
-export DISPLAY
-
 openbox --sm-disable >/dev/null 2>&1 &
 pids="$pids $!"
-# openbox owns the WM_S0 selection once it manages the screen.
+# openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real lanwake binary in a real X server (Xvfb), driven with xdotool as a
 # user would, with what it sends caught on the wire. Run it through
-# tests/netns/in-netns.sh: usage: lanwake-e2e.sh LANWAKE WIRE_LISTEN
+# tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# usage: lanwake-e2e.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1
 wire_listen=$2
@@ -11,12 +12,10 @@ if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
     echo "lanwake-e2e.sh: run me through in-netns.sh" >&2
     exit 2
 fi
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed" >&2
-        exit 77
-    fi
-done
+if ! command -v xdotool >/dev/null; then
+    echo "SKIPPED: xdotool is not installed" >&2
+    exit 77
+fi
 
 dir=$(mktemp -d)
 pids=
@@ -45,13 +44,6 @@ within() {
         tenths=$((tenths - 1))
     done
 }
-
-# Xvfb picks a free display and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-pids="$pids $!"
-within 100 test -s "$dir/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$dir/display")
-export DISPLAY
 
 # Listens for $1 datagrams, for up to 20 s, into $dir/wire.
 listen() {
