@@ -7,16 +7,9 @@
 set -eu
 lanwake=$1
 
-if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
-    echo "frame-test.sh: run me through in-netns.sh" >&2
-    exit 2
-fi
-for tool in openbox xdotool xwininfo xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed" >&2
-        exit 77
-    fi
-done
+. "$(dirname "$0")/../netns/require.sh"
+require_netns
+require_tools openbox xdotool xwininfo xprop
 
 pids=
 cleanup() {

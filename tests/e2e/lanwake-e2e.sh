@@ -8,14 +8,9 @@ set -eu
 lanwake=$1
 wire_listen=$2
 
-if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
-    echo "lanwake-e2e.sh: run me through in-netns.sh" >&2
-    exit 2
-fi
-if ! command -v xdotool >/dev/null; then
-    echo "SKIPPED: xdotool is not installed" >&2
-    exit 77
-fi
+. "$(dirname "$0")/../netns/require.sh"
+require_netns
+require_tools xdotool
 
 dir=$(mktemp -d)
 pids=

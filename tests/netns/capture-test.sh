@@ -6,14 +6,9 @@
 set -eu
 wake_send=$1
 
-if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
-    echo "capture-test.sh: run me through in-netns.sh" >&2
-    exit 2
-fi
-if ! command -v tshark >/dev/null; then
-    echo "SKIPPED: tshark is not installed" >&2
-    exit 77
-fi
+. "$(dirname "$0")/require.sh"
+require_netns
+require_tools tshark
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -8,14 +8,9 @@
 set -eu
 wake_send=$1
 
-if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
-    echo "syscalls-test.sh: run me through in-netns.sh" >&2
-    exit 2
-fi
-if ! command -v strace >/dev/null; then
-    echo "SKIPPED: strace is not installed" >&2
-    exit 77
-fi
+. "$(dirname "$0")/require.sh"
+require_netns
+require_tools strace
 
 trace=$(mktemp)
 trap 'rm -f "$trace"' EXIT
