@@ -2,7 +2,6 @@
 #include "tapplication.h"
 
 #include <QFileInfo>
-#include <QPushButton>
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath()))
