@@ -12,26 +12,39 @@ require_netns
 require_tools openbox xdotool xwininfo xprop
 
 pids=
+log=
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    [ -z "$log" ] || rm -f "$log"
 }
 trap cleanup EXIT
 
-openbox --sm-disable >/dev/null 2>&1 &
+log=$(mktemp)
+openbox --sm-disable >"$log" 2>&1 &
 pids="$pids $!"
 # openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+managed=
+for _ in $(seq 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        managed=1
+        break
+    fi
     sleep 0.1
 done
+if [ -z "$managed" ]; then
+    echo "FAILED: openbox did not take the screen:" >&2
+    cat "$log" >&2
+    exit 1
+fi
 
 "$lanwake" >/dev/null 2>&1 &
 pids="$pids $!"
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || {
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+if [ -z "$window" ]; then
     echo "FAILED: no window named Form1 appeared" >&2
     exit 1
-}
+fi
 
 # The window settles once it is framed and fitted: poll until it measures right.
 measure() {
@@ -54,4 +67,6 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 echo "FAILED: outer geometry ${outer:-unknown}, expected 470,289 374x119" >&2
+xprop -id "$window" _NET_FRAME_EXTENTS WM_STATE >&2 || true
+xprop -root _NET_SUPPORTING_WM_CHECK >&2 || true
 exit 1

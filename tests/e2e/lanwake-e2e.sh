@@ -57,8 +57,9 @@ packet_for() {
 
 "$lanwake" >"$dir/lanwake.log" 2>&1 &
 pids="$pids $!"
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "no window named Form1 appeared"
+# A pipeline's status is head's: what tells is whether a window id came out.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+[ -n "$window" ] || fail "no window named Form1 appeared"
 echo "window Form1 is up"
 
 # Controls, by their centres in the window's client area.
@@ -94,8 +95,8 @@ wait "$listener" || fail "repeat mode sent nothing"
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 [ "$elapsed_ms" -ge 700 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
 grep -q "$(packet_for 01020304050a)" "$dir/wire" || fail "repeat mode sent: $(cat "$dir/wire")"
-notice=$(timeout 10 xdotool search --sync --onlyvisible --name '^lanwake$' | head -n 1) ||
-    fail "no notice appeared after the tick"
+notice=$(timeout 10 xdotool search --sync --onlyvisible --name '^lanwake$' | head -n 1)
+[ -n "$notice" ] || fail "no notice appeared after the tick"
 echo "repeat mode sent after ${elapsed_ms} ms and showed the notice"
 
 # Close the notice, stop, and see that nothing more is sent.

@@ -30,7 +30,12 @@ trap 'exit 130' INT TERM
 
 # -displayfd: Xvfb picks a free display and writes its number once it
 # accepts connections. 24-bit colour, as on an ordinary desktop.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$dir/display" 2>"$dir/log" &
+# -nolisten unix: clients reach it through its abstract socket alone, which
+# belongs to this network namespace. The socket file in /tmp/.X11-unix is
+# shared by every namespace, and a server in another one (a test running in
+# parallel) that takes or frees the same display number would take or delete
+# it from under us.
+Xvfb -displayfd 3 -nolisten tcp -nolisten unix -screen 0 1280x800x24 3>"$dir/display" 2>"$dir/log" &
 xvfb_pid=$!
 waited=0
 until [ -s "$dir/display" ]; do
