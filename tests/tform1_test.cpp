@@ -18,8 +18,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <malloc.h>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -28,7 +33,15 @@ using testing::ElementsAreArray;
 
 constexpr wake::HardwareAddress kStartupAddress{0x00, 0x1E, 0xEC, 0x0C, 0xD3, 0x13};
 const QString kIntervalError =
-    QStringLiteral("Interval must be a whole number of milliseconds from 100 to 86400000.");
+    QStringLiteral("Interval must be a whole number of milliseconds from 1000 to 86400000.");
+
+int visibleTopLevelBoxes()
+{
+    int boxes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        boxes += qobject_cast<QMessageBox *>(w) && w->isVisible();
+    return boxes;
+}
 
 enum class Mode { SingleSend, RepeatStopped, RepeatRunning };
 
@@ -199,16 +212,16 @@ TEST_F(Form1Test, CheckingAndUncheckingSwitchesModeWithoutSending)
 TEST_F(Form1Test, StartSendsNothingUntilTheFirstTickThenSendsAndShowsTheNotice)
 {
     click(checkBox1);
-    edit2->setText(QStringLiteral("400"));
+    edit2->setText(QStringLiteral("1000"));
     QElapsedTimer sinceStart;
     sinceStart.start();
     click(button1);
     expectMode(Mode::RepeatRunning);
-    EXPECT_EQ(timer1->interval(), 400);
+    EXPECT_EQ(timer1->interval(), 1000);
 
     const auto datagram = waitForDatagram();
     ASSERT_TRUE(datagram);
-    EXPECT_GE(sinceStart.elapsed(), 390) << "the first packet must wait one period";
+    EXPECT_GE(sinceStart.elapsed(), 990) << "the first packet must wait one period";
     EXPECT_THAT(datagram->bytes, ElementsAreArray(wake::BuildMagicPacket(kStartupAddress)));
 
     QMessageBox *notice = waitForBox();
@@ -217,8 +230,8 @@ TEST_F(Form1Test, StartSendsNothingUntilTheFirstTickThenSendsAndShowsTheNotice)
     EXPECT_EQ(notice->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(notice->windowTitle(), TApplication::instance()->title());
     EXPECT_EQ(notice->standardButtons(), QMessageBox::Ok);
-    EXPECT_TRUE(notice->isModal());
-    // Centred on the screen, not on the window.
+    // It belongs to the window, yet is centred on the screen, not on the window.
+    EXPECT_EQ(notice->windowHandle()->transientParent(), form->windowHandle());
     const QPoint offCentre = notice->frameGeometry().center() - notice->screen()->geometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << "off by " << offCentre.x() << ", " << offCentre.y();
     expectMode(Mode::RepeatRunning);
@@ -226,10 +239,10 @@ TEST_F(Form1Test, StartSendsNothingUntilTheFirstTickThenSendsAndShowsTheNotice)
 
 TEST_F(Form1Test, StopStopsTheTimerAndStartBeginsAFreshPeriod)
 {
-    startRepeating("100");
+    startRepeating("1000");
     click(button1);
     expectMode(Mode::RepeatStopped);
-    QTest::qWait(300);
+    QTest::qWait(1300);
     EXPECT_TRUE(nothingOnTheWire());
 
     click(button1);
@@ -239,19 +252,19 @@ TEST_F(Form1Test, StopStopsTheTimerAndStartBeginsAFreshPeriod)
 
 TEST_F(Form1Test, UncheckingWhileRunningStopsAndCheckingAgainGivesStart)
 {
-    startRepeating("100");
+    startRepeating("1000");
     click(checkBox1);
     expectMode(Mode::SingleSend);
 
     click(checkBox1);
     expectMode(Mode::RepeatStopped);
-    QTest::qWait(300);
+    QTest::qWait(1300);
     EXPECT_TRUE(nothingOnTheWire());
 }
 
 TEST_F(Form1Test, EachTickReadsTheAddressAnew)
 {
-    startRepeating("100");
+    startRepeating("1000");
     ASSERT_TRUE(waitForDatagram());
     closeBox(waitForBox());
 
@@ -273,7 +286,7 @@ TEST_F(Form1Test, EachTickReadsTheAddressAnew)
 TEST_F(Form1Test, WrongShapeAddressStillSendsAndShowsTheNotice)
 {
     edit1->setText(QStringLiteral("001eec0cd313"));
-    startRepeating("100");
+    startRepeating("1000");
 
     const auto datagram = waitForDatagram();
     ASSERT_TRUE(datagram);
@@ -285,26 +298,134 @@ TEST_F(Form1Test, WrongShapeAddressStillSendsAndShowsTheNotice)
 
 TEST_F(Form1Test, TicksKeepSendingWhileTheNoticeIsOpenButOpenNoSecondBox)
 {
-    startRepeating("100");
+    startRepeating("1000");
     QMessageBox *notice = waitForBox();
     ASSERT_TRUE(notice);
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(waitForDatagram()) << "tick " << i << " sent nothing";
     EXPECT_EQ(TApplication::instance()->openBox(), notice);
-    int visibleBoxes = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        visibleBoxes += qobject_cast<QMessageBox *>(w) && w->isVisible();
-    EXPECT_EQ(visibleBoxes, 1);
+    EXPECT_EQ(visibleTopLevelBoxes(), 1);
 }
 
 TEST_F(Form1Test, WindowTakesNoInputWhileABoxIsOpen)
 {
-    startRepeating("100");
-    ASSERT_TRUE(waitForBox());
+    startRepeating("1000");
+    QMessageBox *notice = waitForBox();
+    ASSERT_TRUE(notice);
 
     click(button1); // would stop the timer
+    click(checkBox1);
+    QTest::keyClicks(edit1, QStringLiteral("x"));
     expectMode(Mode::RepeatRunning);
+    EXPECT_EQ(edit1->text(), QStringLiteral("00-1e-ec-0c-d3-13"));
+    EXPECT_EQ(TApplication::instance()->openBox(), notice);
+
+    // Once it is closed, the same click stops the timer.
+    closeBox(notice);
+    click(button1);
+    expectMode(Mode::RepeatStopped);
+}
+
+// A box the user cannot see leaves the window free: minimising one closes it.
+TEST_F(Form1Test, MinimisedBoxLeavesTheWindowFree)
+{
+    startRepeating("1000");
+    QMessageBox *notice = waitForBox();
+    ASSERT_TRUE(notice);
+
+    notice->showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 2000));
+    EXPECT_EQ(TApplication::instance()->openBox(), nullptr);
+
+    // The next tick shows the notice again, as it was before.
+    form->Timer1Timer();
+    ASSERT_EQ(TApplication::instance()->openBox(), notice);
+    EXPECT_FALSE(notice->isMinimized());
+    notice->showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 2000));
+
+    click(button1);
+    expectMode(Mode::RepeatStopped);
+}
+
+// Closing the window ends lanwake whatever box is open: no tick follows, and
+// the box goes with the window.
+TEST_F(Form1Test, ClosingTheWindowStopsTheTimerAndClosesTheBox)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "error box open" : "notice open");
+        std::optional<sandbox::UnreachableNamespace> unreachable;
+        if (failing)
+            unreachable.emplace().enter();
+        startRepeating("1000");
+        QMessageBox *box = waitForBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->icon(), failing ? QMessageBox::Critical : QMessageBox::NoIcon);
+        if (unreachable)
+            unreachable->leave();
+        while (wire->receive(0ms)) {
+        }
+
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(timer1->isActive());
+        EXPECT_EQ(TApplication::instance()->openBox(), nullptr);
+        // With no window left, the event loop ends.
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " still shows";
+        QTest::qWait(1500); // a period and a half
+        EXPECT_TRUE(nothingOnTheWire());
+
+        // A fresh window for the next round.
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        button1 = control<QPushButton>("Button1");
+        checkBox1 = control<QCheckBox>("CheckBox1");
+        edit2 = control<QLineEdit>("Edit2");
+        timer1 = control<QTimer>("Timer1");
+        edit1 = control<QLineEdit>("Edit1");
+    }
+}
+
+// At most one box, and no error is lost: an error replaces the notice, a
+// later error replaces an earlier one, and a send that works leaves the
+// error box as it is. Each call of Timer1Timer is one tick.
+TEST_F(Form1Test, ErrorsReplaceTheNoticeAndAreNeverHidden)
+{
+    const QString unreachableText = QStringLiteral("Socket Error # 101\nNetwork is unreachable.");
+    form->Timer1Timer();
+    ASSERT_TRUE(wire->receive(2s));
+    QMessageBox *notice = TApplication::instance()->openBox();
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->text(), QStringLiteral("p"));
+
+    sandbox::UnreachableNamespace unreachable;
+    unreachable.enter();
+    form->Timer1Timer();
+    unreachable.leave();
+    QMessageBox *error = TApplication::instance()->openBox();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
+    EXPECT_EQ(error->text(), unreachableText);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(visibleTopLevelBoxes(), 1);
+
+    TApplication::instance()->showError(QStringLiteral("Socket Error # 10055\r\nNo buffer space available"));
+    EXPECT_EQ(TApplication::instance()->openBox(), error);
+    EXPECT_EQ(error->text(), QStringLiteral("Socket Error # 10055\nNo buffer space available."));
+
+    form->Timer1Timer(); // sends, and leaves the error for the user to read
+    EXPECT_TRUE(wire->receive(2s));
+    EXPECT_EQ(TApplication::instance()->openBox(), error);
+    EXPECT_EQ(error->text(), QStringLiteral("Socket Error # 10055\nNo buffer space available."));
+    EXPECT_EQ(visibleTopLevelBoxes(), 1);
+
+    closeBox(error);
+    form->Timer1Timer();
+    QMessageBox *again = TApplication::instance()->openBox();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text(), QStringLiteral("p"));
 }
 
 struct IntervalCase {
@@ -336,14 +457,15 @@ TEST_P(Form1Interval, IsReadWhenStartIsPressed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Form1Interval,
-                         testing::Values(IntervalCase{"100", 100}, IntervalCase{"3000", 3000},
-                                         IntervalCase{" \t250 ", 250}, IntervalCase{"0100", 100},
-                                         IntervalCase{"86400000", 86400000}, IntervalCase{"99", 0},
+                         testing::Values(IntervalCase{"1000", 1000}, IntervalCase{"3000", 3000},
+                                         IntervalCase{" \t2500 ", 2500}, IntervalCase{"01000", 1000},
+                                         IntervalCase{"86400000", 86400000}, IntervalCase{"999", 0},
+                                         IntervalCase{"100", 0},
                                          IntervalCase{"0", 0}, IntervalCase{"86400001", 0}, IntervalCase{"", 0},
                                          IntervalCase{"   ", 0}, IntervalCase{"abc", 0}, IntervalCase{"3.5", 0},
                                          IntervalCase{"1e3", 0}, IntervalCase{"-500", 0}, IntervalCase{"+500", 0},
                                          IntervalCase{"3 000", 0}, IntervalCase{"99999999999999999999999", 0},
-                                         IntervalCase{"\u0663\u0660\u0660", 0})); // Arabic-Indic 300
+                                         IntervalCase{"\u0661\u0660\u0660\u0660", 0})); // Arabic-Indic 1000
 
 TEST_F(Form1Test, FailedSendShowsTheErrorBoxAndKeepsSingleSendMode)
 {
@@ -370,7 +492,7 @@ TEST_F(Form1Test, FailedTickShowsTheErrorNotTheNoticeAndTheTimerGoesOn)
 {
     sandbox::UnreachableNamespace unreachable;
     unreachable.enter();
-    startRepeating("100");
+    startRepeating("1000");
 
     QMessageBox *box = waitForBox();
     ASSERT_TRUE(box);
@@ -430,6 +552,45 @@ TEST_F(Form1Test, ApplicationShowsErrorsThatLeaveAnyEventHandler)
         EXPECT_EQ(box->text(), c.shown);
         closeBox(box);
     }
+}
+
+// What the heap holds that has not been given back. AddressSanitizer has an
+// allocator of its own, which mallinfo2() knows nothing of.
+long long liveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long long>(mallinfo2().uordblks);
+#endif
+}
+
+// Hours of repeat mode open and close a box every second: that must cost
+// nothing that stays.
+TEST_F(Form1Test, OpeningAndClosingBoxesCostsNoLastingMemory)
+{
+    TApplication *app = TApplication::instance();
+    auto openAndClose = [&](int boxes) {
+        for (int i = 0; i < boxes; ++i) {
+            if (i % 2)
+                app->showError(QStringLiteral("Socket Error # 101\r\nNetwork is unreachable"));
+            else
+                app->showNotice(QStringLiteral("p"));
+            QMessageBox *box = app->openBox();
+            ASSERT_TRUE(box);
+            closeBox(box);
+            // Let whatever the closing left for later happen now.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    openAndClose(100);
+    const long long after100 = liveHeapBytes();
+    openAndClose(1900);
+    const long long after2000 = liveHeapBytes();
+    std::cout << "live heap after 100 boxes: " << after100 << " bytes, after 2000: " << after2000 << " bytes ("
+              << std::showpos << after2000 - after100 << std::noshowpos << ")\n";
+    EXPECT_LE(after2000 - after100, 64 * 1024);
 }
 
 } // namespace

@@ -2,10 +2,92 @@
 #include "tapplication.h"
 
 #include <QFileInfo>
+#include <QScreen>
+#include <QWindow>
+
+// A message box that centres itself on the screen each time it is shown, and
+// closes when it is minimised: hidden from view, it must not keep the window
+// behind it from taking input.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString &title, QWidget *owner)
+        : QMessageBox(icon, title, QString(), Ok, owner)
+    {
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::NonModal);
+    }
+
+    void centre()
+    {
+        const QWidget *owner = parentWidget();
+        const QScreen *screen = owner ? owner->screen() : this->screen();
+        // Before the window manager has framed a box, its frame is taken to
+        // be as wide as the owner's.
+        QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (frame.isNull() && owner && owner->windowHandle())
+            frame = owner->windowHandle()->frameMargins();
+        QRect outer(QPoint(), size().grownBy(frame));
+        outer.moveCenter(screen->geometry().center());
+        move(outer.topLeft()); // a window's position is its frame's
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box to its text
+        centre();
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        // Once the change is done with: showMinimized() shows the box after it.
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QMetaObject::invokeMethod(
+                this, [this] { if (isMinimized()) hide(); }, Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+bool isUserInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return event->isInputEvent();
+    }
+}
+
+// Whether an event for `receiver` is one for `box`. Objects that are neither
+// widgets nor windows are left alone.
+bool isFor(const QObject *receiver, const QWidget *box)
+{
+    if (receiver->isWidgetType())
+        return static_cast<const QWidget *>(receiver)->window() == box;
+    if (receiver->isWindowType())
+        return static_cast<const QWindow *>(receiver) == box->windowHandle();
+    return true;
+}
+
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath()))
 {
+}
+
+TApplication::~TApplication()
+{
+    // Boxes without an owner are the application's own.
+    for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
+        if (box && !box->parent())
+            delete box;
 }
 
 QString TApplication::titleFor(const QString &executablePath)
@@ -22,13 +104,31 @@ QString TApplication::errorText(const QString &message)
     return message;
 }
 
-void TApplication::showNotice(const QString &text) { showBox(QMessageBox::NoIcon, text); }
+void TApplication::setMainForm(QWidget *form)
+{
+    if (m_form == form)
+        return;
+    for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
+        delete box;
+    m_form = form;
+}
+
+void TApplication::showNotice(const QString &text)
+{
+    // An open notice stays as it is, and an error is never covered.
+    if (openBox())
+        return;
+    show(box(m_notice, QMessageBox::NoIcon), text);
+}
 
 void TApplication::showError(const QString &message)
 {
+    if (m_notice && m_notice->isVisible())
+        m_notice->hide();
     // Socket errors put "\r\n" between number and description; a label
     // breaks the line at "\n" alone.
-    showBox(QMessageBox::Critical, errorText(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    show(box(m_errorBox, QMessageBox::Critical),
+         errorText(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TApplication::showError(std::exception_ptr error)
@@ -42,23 +142,49 @@ void TApplication::showError(std::exception_ptr error)
     }
 }
 
-QMessageBox *TApplication::openBox() const { return m_box && m_box->isVisible() ? m_box.data() : nullptr; }
-
-void TApplication::showBox(QMessageBox::Icon icon, const QString &text)
+QMessageBox *TApplication::openBox() const
 {
-    if (openBox())
+    for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
+        if (box && box->isVisible() && !box->isMinimized())
+            return box;
+    return nullptr;
+}
+
+void TApplication::closeBox()
+{
+    for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
+        if (box)
+            box->hide();
+}
+
+TMessageBox *TApplication::box(QPointer<TMessageBox> &made, QMessageBox::Icon icon)
+{
+    if (!made)
+        made = new TMessageBox(icon, m_title, m_form);
+    return made;
+}
+
+void TApplication::show(TMessageBox *box, const QString &text)
+{
+    box->setText(text);
+    if (box->isVisible()) {
+        box->centre(); // the new text may have resized it
         return;
-    // No parent: the box is centred on the screen, not on the window.
-    auto *box = new QMessageBox(icon, m_title, text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::ApplicationModal);
-    m_box = box;
+    }
+    box->setWindowState(Qt::WindowNoState); // not minimised, as it may have been when it closed
     box->show();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    // While a box is open, the other windows take no input.
+    if (QMessageBox *box = openBox(); box && isUserInput(event) && !isFor(receiver, box)) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            box->raise();
+            box->activateWindow();
+        }
+        return true;
+    }
     // The handlers catch their own errors (see TForm1): Qt's libraries are
     // built without exceptions, so one that unwinds through them skips their
     // clean-up. This is the last line for anything else that escapes.

@@ -7,18 +7,33 @@
 
 #include <exception>
 
+class TMessageBox;
+
 // The application object. It names the application (its title captions every
 // box), shows the notice and the error box, and catches any exception that
 // leaves an event handler, so that a failure is shown and the program goes on.
 //
-// Boxes are application-modal but never block: show*() returns at once, so a
-// repeat timer keeps its ticks coming while a box is open. At most one box is
-// open at a time; while one is, further notices and errors are not shown.
+// The boxes belong to the main form (they are its transient windows, so a
+// window manager keeps them above it) but are centred on the screen. Each is
+// made once and shown again, and at most one is open. They never block:
+// show*() returns at once, so a repeat timer keeps its ticks coming while a
+// box is open. Nor are they modal in Qt's sense, which would make Qt ignore a
+// request to close the main window: instead, while a box is open, input to
+// any other window is dropped here (notify()), and a click there brings the
+// box to the front. A box that is minimised counts as closed.
+//
+//   nothing open, notice comes   the notice opens
+//   nothing open, error comes    the error box opens
+//   notice open, notice comes    nothing changes
+//   notice open, error comes     the notice closes, the error box opens
+//   error open, error comes      the error box shows the latest error
+//   error open, notice comes     nothing changes
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
     TApplication(int &argc, char **argv);
+    ~TApplication() override;
 
     static TApplication *instance() { return static_cast<TApplication *>(QCoreApplication::instance()); }
 
@@ -31,19 +46,27 @@ public:
     // message ends in "." or in a character that sorts before it.
     static QString errorText(const QString &message);
 
+    // The window the boxes belong to. Boxes made for an earlier one go.
+    void setMainForm(QWidget *form);
+
     void showNotice(const QString &text);
     void showError(const QString &message);
     // Shows the error box for an exception caught by a handler.
     void showError(std::exception_ptr error);
 
-    // The box that is open, or null.
+    // The box that is open, or null. A minimised box is not open.
     QMessageBox *openBox() const;
+    // Closes whichever box is open.
+    void closeBox();
 
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    void showBox(QMessageBox::Icon icon, const QString &text);
+    TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
+    static void show(TMessageBox *box, const QString &text);
 
     QString m_title;
-    QPointer<QMessageBox> m_box;
+    QPointer<QWidget> m_form;
+    QPointer<TMessageBox> m_notice;
+    QPointer<TMessageBox> m_errorBox;
 };

@@ -5,7 +5,9 @@
 #include "tapplication.h"
 #include "ui_tform1.h"
 #include "wake/sendmagicpacket.h"
+#include "windowgone.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 
 #include <algorithm>
@@ -26,6 +28,11 @@ TForm1::TForm1(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    // The notice and the error box belong to this window.
+    TApplication::instance()->setMainForm(this);
+    // A window destroyed from outside is closed like any other.
+    connect(new WindowGone(this), &WindowGone::gone, this, &QWidget::close);
 }
 
 TForm1::~TForm1() = default;
@@ -74,8 +81,15 @@ int TForm1::repeatInterval() const
     bool ok = false;
     const qlonglong ms = digitsOnly ? text.toLongLong(&ok) : 0;
     if (!ok || ms < kMinimumInterval || ms > kMaximumInterval)
-        throw std::runtime_error("Interval must be a whole number of milliseconds from 100 to 86400000.");
+        throw std::runtime_error("Interval must be a whole number of milliseconds from 1000 to 86400000.");
     return static_cast<int>(ms);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    Timer1->stop();
+    TApplication::instance()->closeBox();
+    QWidget::closeEvent(event);
 }
 
 bool TForm1::event(QEvent *event)

@@ -25,8 +25,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Repeat mode's period, read from Edit2 when Start is pressed.
-    static constexpr int kMinimumInterval = 100;      // ms
+    // Repeat mode's period, read from Edit2 when Start is pressed. A second
+    // at least: a person who closes the notice must be able to reach Stop
+    // before the next one comes.
+    static constexpr int kMinimumInterval = 1000;     // ms
     static constexpr int kMaximumInterval = 86400000; // ms, one day
 
 public slots:
@@ -39,6 +41,9 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    // However the window is closed, lanwake ends: the timer stops and the
+    // open box goes with the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     int repeatInterval() const;

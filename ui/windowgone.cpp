@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "windowgone.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <xcb/xproto.h>
+
+WindowGone::WindowGone(QWidget *window) : QObject(window), m_window(window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+WindowGone::~WindowGone()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+}
+
+bool WindowGone::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !m_window)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    // The top bit marks events that another client sent.
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+        return false;
+    const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
+    // internalWinId(), not winId(): the latter would make a native window.
+    if (m_window->internalWinId() && destroyed->window == m_window->internalWinId())
+        QMetaObject::invokeMethod(this, &WindowGone::gone, Qt::QueuedConnection);
+    return false;
+}
