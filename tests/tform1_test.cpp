@@ -566,7 +566,8 @@ long long liveHeapBytes()
 }
 
 // Hours of repeat mode open and close a box every second: that must cost
-// nothing that stays.
+// nothing that stays. Where it counts, under X (tform1_xcb_test), a box
+// whose native window is remade at each show leaves some behind each time.
 TEST_F(Form1Test, OpeningAndClosingBoxesCostsNoLastingMemory)
 {
     TApplication *app = TApplication::instance();
@@ -585,8 +586,10 @@ TEST_F(Form1Test, OpeningAndClosingBoxesCostsNoLastingMemory)
         }
     };
     openAndClose(100);
+    QTest::qWait(300); // what the window system has to say about them
     const long long after100 = liveHeapBytes();
     openAndClose(1900);
+    QTest::qWait(300);
     const long long after2000 = liveHeapBytes();
     std::cout << "live heap after 100 boxes: " << after100 << " bytes, after 2000: " << after2000 << " bytes ("
               << std::showpos << after2000 - after100 << std::noshowpos << ")\n";

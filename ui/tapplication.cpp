@@ -36,6 +36,24 @@ protected:
     {
         QMessageBox::showEvent(event); // sizes the box to its text
         centre();
+        if (!m_watched && windowHandle()) {
+            windowHandle()->installEventFilter(this);
+            m_watched = true;
+        }
+    }
+
+    // OK, Escape and the window manager's close button all close the box
+    // through its native window, and Qt would destroy that window and make a
+    // new one at the next show, some of which stays behind each time. Hiding
+    // the box keeps it for the next time.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::Close) {
+            hide();
+            event->ignore();
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
     }
 
     void changeEvent(QEvent *event) override
@@ -46,6 +64,9 @@ protected:
             QMetaObject::invokeMethod(
                 this, [this] { if (isMinimized()) hide(); }, Qt::QueuedConnection);
     }
+
+private:
+    bool m_watched = false;
 };
 
 namespace {
