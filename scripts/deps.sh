@@ -26,4 +26,4 @@ need_packages() {
 }
 
 # What building lanwake takes.
-BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev"
+BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"

@@ -28,7 +28,9 @@ public:
             frame = owner->windowHandle()->frameMargins();
         QRect outer(QPoint(), size().grownBy(frame));
         outer.moveCenter(screen->geometry().center());
-        move(outer.topLeft()); // a window's position is its frame's
+        // The client area's place: move() takes the frame's, but only once
+        // Qt knows the frame.
+        setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
     }
 
 protected:

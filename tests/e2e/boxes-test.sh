@@ -1,0 +1,221 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Repeat mode as a person lives with it, under a real window manager
+# (openbox, in Xvfb), with the real binary and the wire watched: closing the
+# window ends lanwake whatever box is open, Stop can be reached at the
+# shortest period, a minimised notice leaves the window free, and an error
+# under the notice replaces it. Run it through tests/netns/in-netns.sh and
+# tests/x11/with-xvfb.sh:
+# usage: boxes-test.sh LANWAKE WIRE_LISTEN
+set -eu
+lanwake=$1
+wire_listen=$2
+
+. "$(dirname "$0")/../netns/require.sh"
+require_netns
+require_tools openbox xdotool wmctrl xprop xwininfo ip
+
+dir=$(mktemp -d)
+pids=
+lanwake_pid=
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in "$dir"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+within() {
+    tenths=$1
+    shift
+    while ! "$@" 2>/dev/null; do
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+
+openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+pids="$pids $!"
+# openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
+within 200 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the screen"
+
+# Starts lanwake; sets $window to its window Form1.
+start() {
+    "$lanwake" >"$dir/lanwake.log" 2>&1 &
+    lanwake_pid=$!
+    pids="$pids $lanwake_pid"
+    window=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$lanwake_pid" --name '^Form1$' | head -n 1)
+    [ -n "$window" ] || fail "no window named Form1 appeared"
+}
+
+# The ids of lanwake's boxes (windows named lanwake) that are on the screen.
+boxes() { xdotool search --onlyvisible --all --pid "$lanwake_pid" --name '^lanwake$' 2>/dev/null || true; }
+one_box() { [ "$(boxes | wc -l)" -eq 1 ]; }
+no_box() { [ -z "$(boxes)" ]; }
+# Waits for a box other than $1 (if given); sets $box to it.
+wait_for_box() {
+    within 100 sh -c "[ \"\$(xdotool search --onlyvisible --all --pid $lanwake_pid --name '^lanwake\$' | grep -vx '${1:-none}' | head -n 1)\" ]" ||
+        fail "no box appeared"
+    box=$(boxes | grep -vx "${1:-none}" | head -n 1)
+}
+
+# Controls, by their centres in the window's client area.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+button1() { click_at 268 40; }
+checkbox1() { click_at 30 60; }
+edit2() { click_at 164 58; }
+type_into() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 5 "$1"; }
+# OK on the box $box, as a person presses it: its window has the focus.
+ok() { xdotool windowactivate --sync "$box" key Return; }
+
+start_repeating() {
+    checkbox1
+    edit2
+    type_into "$1"
+    button1
+}
+
+# Listens for one datagram, for up to $1 seconds, into $dir/wire.
+listen() {
+    : >"$dir/wire"
+    "$wire_listen" 1 "$1" >"$dir/wire" 2>"$dir/wire.log" &
+    listener=$!
+    pids="$pids $listener"
+    within 50 grep -q listening "$dir/wire" || fail "listener did not start"
+}
+sent_nothing() { ! wait "$listener"; }
+
+stop() {
+    kill "$lanwake_pid"
+    wait "$lanwake_pid" 2>/dev/null || true
+}
+
+# Whether lanwake has exited within $1 tenths of a second.
+exits_within() { within "$1" sh -c "! kill -0 $lanwake_pid"; }
+
+# -- Closing the window ends lanwake, whatever box is open, however it is closed.
+close_test() { # what is open, how it is closed, the command that closes it
+    open=$1
+    how=$2
+    start
+    start_repeating 1000
+    if [ "$open" = "error box" ]; then
+        ip route del default
+        wait_for_box
+        ip route add default via 192.0.2.2 dev lw0
+    else
+        wait_for_box
+    fi
+    eval "$3"
+    listen 3
+    exits_within 10 || fail "lanwake still runs a second after $how with the $open open"
+    sent_nothing || fail "lanwake sent after $how with the $open open"
+    wait "$lanwake_pid" || fail "lanwake exited with status $? after $how with the $open open"
+    echo "$how with the $open open: lanwake ended and sent nothing more"
+}
+# shellcheck disable=SC2016 # expanded once the window is up
+close_test notice "wmctrl -c" 'wmctrl -i -c "$window"'
+# shellcheck disable=SC2016
+close_test "error box" "Alt+F4" 'xdotool windowactivate --sync "$window" key alt+F4'
+# shellcheck disable=SC2016
+close_test notice "xdotool windowclose" 'xdotool windowclose "$window"'
+
+# -- The box belongs to the window, yet is centred on the screen.
+start
+start_repeating 1000
+wait_for_box
+transient=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[ "$((transient))" -eq "$window" ] || fail "the notice is transient for ${transient:-nothing}, not for Form1 ($window)"
+extents=$(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ,)
+info=$(xwininfo -id "$box")
+set -- $extents
+x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+w=$(echo "$info" | sed -n 's/.*Width: *//p')
+h=$(echo "$info" | sed -n 's/.*Height: *//p')
+centre_x=$((x - $1 + (w + $1 + $2) / 2))
+centre_y=$((y - $3 + (h + $3 + $4) / 2))
+dx=$((centre_x - 640)) dy=$((centre_y - 400))
+# Before its first show the box's frame is not known yet and is taken to be
+# like Form1's, whose bottom edge openbox draws thicker.
+[ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "the notice's centre is at $centre_x,$centre_y, not 640,400"
+echo "the notice is transient for Form1 and centred on the screen"
+
+# -- A minimised notice leaves the window free: it closes as OK would close it.
+# A long period, so that no tick comes while this is checked.
+stop
+start
+start_repeating 5000
+wait_for_box
+xdotool windowminimize --sync "$box"
+within 20 no_box || fail "the minimised notice still shows"
+# openbox minimises a window's boxes with it, and the window with its boxes.
+if xprop -id "$window" WM_STATE | grep -q Iconic; then
+    echo "minimising the notice minimised Form1 with it"
+    # As a click on its task bar entry would: restored, raised, given the focus.
+    xdotool windowactivate --sync "$window"
+    within 50 sh -c "xwininfo -id $window | grep -q IsViewable" || fail "Form1 did not come back"
+    # openbox may still be busy restoring it, and a click then goes nowhere.
+    sleep 0.5
+fi
+no_box || fail "the notice came back with Form1"
+button1 # Stop
+listen 6
+sent_nothing || fail "Form1 did not take the click on Stop once the notice was minimised"
+echo "with the notice minimised, the window took the click on Stop"
+stop
+
+# -- An error under the notice replaces it.
+start
+start_repeating 1000
+wait_for_box
+notice=$box
+ip route del default
+wait_for_box "$notice"
+error=$box
+one_box || fail "more than one box: $(boxes)"
+xwininfo -id "$notice" | grep -q IsUnMapped || fail "the notice still shows beside the error box"
+echo "an error under the notice replaced it with the error box"
+ip route add default via 192.0.2.2 dev lw0
+listen 3 # a send that works leaves the error box as it is
+wait "$listener" || fail "no send once the network was back"
+sleep 1.2
+[ "$(boxes)" = "$error" ] || fail "a send that worked changed the box: $(boxes), was $error"
+box=$error
+ok
+within 50 no_box || fail "the error box did not close"
+stop
+
+# -- At the shortest period a person reaches Stop: OK, then Stop 250 ms later.
+start
+checkbox1
+edit2
+type_into 999
+button1
+wait_for_box
+ok
+within 50 no_box || fail "the refusal did not close"
+edit2
+type_into 1000
+button1
+for round in 1 2 3; do
+    wait_for_box
+    ok
+    sleep 0.25
+    button1
+    listen 3
+    sent_nothing || fail "round $round: still sending after OK and Stop 250 ms later"
+    no_box || fail "round $round: a box is open after Stop"
+    [ "$round" -eq 3 ] || button1 # Start again
+done
+echo "at the shortest period (999 refused, 1000 taken) Stop 250 ms after OK stopped the sending, 3 times of 3"
