@@ -31,6 +31,8 @@ rm -rf "$reports"
 mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# A leak inside libdbus, not ours; tests/lsan.supp says why.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLANWAKE_BUILD_BENCH=OFF -DLANWAKE_TEST_PACKAGE=OFF \
     -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"

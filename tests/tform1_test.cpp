@@ -18,12 +18,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstddef>
 #include <malloc.h>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime; g++ 12 ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {

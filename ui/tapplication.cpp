@@ -200,8 +200,9 @@ void TApplication::show(TMessageBox *box, const QString &text)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    // While a box is open, the other windows take no input.
-    if (QMessageBox *box = openBox(); box && isUserInput(event) && !isFor(receiver, box)) {
+    // While a box is open, the other windows take no input. (Input first:
+    // other events also come while a box is being destroyed.)
+    if (QMessageBox *box = isUserInput(event) ? openBox() : nullptr; box && !isFor(receiver, box)) {
         if (event->type() == QEvent::MouseButtonPress) {
             box->raise();
             box->activateWindow();
