@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Parse + build of the magic packet, per address text: the only computation a
 // send does before it reaches the system.
-#include "summaryreporter.h"
+#include "bench/summaryreporter.h"
 #include "wake/magicpacket.h"
 
 #include <benchmark/benchmark.h>

@@ -39,9 +39,9 @@ bench() {
 
 bench "parse + build" "$build/bench/parse_bench" "$@"
 bench "SendMagicPacket vs its bare system calls" \
-    tests/netns/in-netns.sh "$build/bench/send_bench" "$@"
+    sandbox/in-netns.sh "$build/bench/send_bench" "$@"
 bench "start-up, lanwake vs a minimal window" \
-    tests/netns/in-netns.sh tests/x11/with-xvfb.sh "$build/bench/startup_bench" "$@"
+    sandbox/in-netns.sh sandbox/with-xvfb.sh "$build/bench/startup_bench" "$@"
 
 echo
 echo "lanwake $(git describe --always --dirty 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \

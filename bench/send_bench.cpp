@@ -5,9 +5,9 @@
 // client's bookkeeping.
 //
 // Every iteration puts a real broadcast on the wire, so this runs only inside
-// the namespace of tests/netns/in-netns.sh, and refuses to start anywhere else.
-#include "netns/sandbox.h"
-#include "summaryreporter.h"
+// the namespace of sandbox/in-netns.sh, and refuses to start anywhere else.
+#include "sandbox/sandbox.h"
+#include "bench/summaryreporter.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 

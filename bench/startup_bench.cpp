@@ -10,7 +10,7 @@
 //
 // lanwake sends nothing when it starts, but bench/run.sh still runs this
 // inside a network namespace, as every run of lanwake here is.
-#include "summaryreporter.h"
+#include "bench/summaryreporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +59,7 @@ public:
         : m_display(XOpenDisplay(nullptr))
     {
         if (!m_display)
-            throw std::runtime_error("cannot open the X display; run this under tests/x11/with-xvfb.sh");
+            throw std::runtime_error("cannot open the X display; run this under sandbox/with-xvfb.sh");
         XSetErrorHandler(ignoreXErrors);
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         m_nameAtom = XInternAtom(m_display, "_NET_WM_NAME", False);

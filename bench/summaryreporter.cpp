@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "summaryreporter.h"
+#include "bench/summaryreporter.h"
 
 #include <cstdio>
 #include <iostream>

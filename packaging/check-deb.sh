@@ -9,8 +9,8 @@
 #                                   icon and the metainfo, and they agree
 #   check-deb.sh runs DEB           its lanwake, unpacked, shows its window
 #
-# "runs" starts lanwake, so it runs inside tests/netns/in-netns.sh and under
-# tests/x11/with-xvfb.sh.
+# "runs" starts lanwake, so it runs inside sandbox/in-netns.sh and under
+# sandbox/with-xvfb.sh.
 set -eu
 
 check=$1
@@ -78,7 +78,7 @@ contents)
 
 runs)
     if [ "${LANWAKE_IN_NETNS:-}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
-        fail "run me through tests/netns/in-netns.sh and tests/x11/with-xvfb.sh"
+        fail "run me through sandbox/in-netns.sh and sandbox/with-xvfb.sh"
     fi
     unpack
     # The platform that tests use elsewhere shows no window.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Real broadcasts, made only inside the namespace of tests/netns/in-netns.sh:
+// Real broadcasts, made only inside the namespace of sandbox/in-netns.sh:
 // a receiver on lw1, the far end of the veth pair, sees what goes on the wire.
-#include "netns/sandbox.h"
+#include "sandbox/sandbox.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"

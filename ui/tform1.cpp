@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tform1.h"
+#include "ui/tform1.h"
 
-#include "addresstext.h"
-#include "tapplication.h"
+#include "ui/addresstext.h"
+#include "ui/tapplication.h"
 #include "ui_tform1.h"
 #include "wake/sendmagicpacket.h"
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Under a real window manager (openbox, in Xvfb) the window's outer size,
 # frame included, is 374 x 119 and its frame's top-left corner is at 470,289.
-# Run it through tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# Run it through sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: frame-test.sh LANWAKE
 set -eu
 lanwake=$1

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The real lanwake binary in a real X server (Xvfb), driven with xdotool as a
 # user would, with what it sends caught on the wire. Run it through
-# tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: lanwake-e2e.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sandbox.h"
+#include "sandbox/sandbox.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -38,7 +38,7 @@ std::string whyNotInside()
     for (const auto &name : names)
         found += (found.empty() ? "" : ", ") + name;
     return "not inside the test network namespace (interfaces: " + found +
-           "); run this test through tests/netns/in-netns.sh";
+           "); run this test through sandbox/in-netns.sh";
 }
 
 Receiver::Receiver(const std::string &interface, std::uint16_t port)
