@@ -98,16 +98,27 @@ std::optional<Datagram> Receiver::receive(std::chrono::milliseconds timeout)
 }
 
 UnreachableNamespace::UnreachableNamespace()
-    : m_home(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+    : m_home(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)), m_unreachable(-1)
 {
     if (m_home < 0)
         fail("open(/proc/thread-self/ns/net)");
+    // Whatever fails below, the thread goes home and nothing stays open.
+    const auto undo = [this](const char *call) {
+        const int error = errno;
+        ::setns(m_home, CLONE_NEWNET);
+        if (m_unreachable >= 0)
+            ::close(m_unreachable);
+        ::close(m_home);
+        errno = error;
+        fail(call);
+    };
     if (::unshare(CLONE_NEWNET) != 0)
-        fail("unshare(CLONE_NEWNET)");
+        undo("unshare(CLONE_NEWNET)");
     m_unreachable = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     if (m_unreachable < 0)
-        fail("open(/proc/thread-self/ns/net)");
-    leave();
+        undo("open(/proc/thread-self/ns/net)");
+    if (::setns(m_home, CLONE_NEWNET) != 0)
+        undo("setns");
 }
 
 UnreachableNamespace::~UnreachableNamespace()
