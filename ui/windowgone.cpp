@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "windowgone.h"
+#include "ui/windowgone.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -4,34 +4,15 @@
 # (openbox, in Xvfb), with the real binary and the wire watched: closing the
 # window ends lanwake whatever box is open, Stop can be reached at the
 # shortest period, a minimised notice leaves the window free, and an error
-# under the notice replaces it. Run it through tests/netns/in-netns.sh and
-# tests/x11/with-xvfb.sh:
+# under the notice replaces it. Run it through sandbox/in-netns.sh and
+# sandbox/with-xvfb.sh:
 # usage: boxes-test.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1
 wire_listen=$2
 
-. "$(dirname "$0")/../netns/require.sh"
-require_netns
-require_tools openbox xdotool wmctrl xprop xwininfo ip
-
-dir=$(mktemp -d)
-pids=
-lanwake_pid=
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    for log in "$dir"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+. "$(dirname "$0")/common.sh"
+require_tools openbox wmctrl xprop xwininfo ip
 
 # Waits up to $1 tenths of a second for the command that follows to succeed.
 within() {
@@ -44,18 +25,15 @@ within() {
     done
 }
 
-openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-pids="$pids $!"
+start openbox openbox --sm-disable
 # openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
 within 200 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the screen"
 
-# Starts lanwake; sets $window to its window Form1.
-start() {
-    "$lanwake" >"$dir/lanwake.log" 2>&1 &
-    lanwake_pid=$!
-    pids="$pids $lanwake_pid"
-    window=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$lanwake_pid" --name '^Form1$' | head -n 1)
-    [ -n "$window" ] || fail "no window named Form1 appeared"
+# Starts lanwake; sets $lanwake_pid, and $window to its window Form1.
+start_lanwake() {
+    start lanwake "$lanwake"
+    lanwake_pid=$pid
+    wait_window Form1 20 "$lanwake_pid"
 }
 
 # The ids of lanwake's boxes (windows named lanwake) that are on the screen.
@@ -85,13 +63,11 @@ start_repeating() {
     button1
 }
 
-# Listens for one datagram, for up to $1 seconds, into $dir/wire.
+# Listens for one datagram, for up to $1 seconds, into $dir/wire.log.
 listen() {
-    : >"$dir/wire"
-    "$wire_listen" 1 "$1" >"$dir/wire" 2>"$dir/wire.log" &
-    listener=$!
-    pids="$pids $listener"
-    within 50 grep -q listening "$dir/wire" || fail "listener did not start"
+    start wire "$wire_listen" 1 "$1"
+    listener=$pid
+    within 50 grep -q listening "$dir/wire.log" || fail "listener did not start"
 }
 sent_nothing() { ! wait "$listener"; }
 
@@ -107,7 +83,7 @@ exits_within() { within "$1" sh -c "! kill -0 $lanwake_pid"; }
 close_test() { # what is open, how it is closed, the command that closes it
     open=$1
     how=$2
-    start
+    start_lanwake
     start_repeating 1000
     if [ "$open" = "error box" ]; then
         ip route del default
@@ -131,7 +107,7 @@ close_test "error box" "Alt+F4" 'xdotool windowactivate --sync "$window" key alt
 close_test notice "xdotool windowclose" 'xdotool windowclose "$window"'
 
 # -- The box belongs to the window, yet is centred on the screen.
-start
+start_lanwake
 start_repeating 1000
 wait_for_box
 transient=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
@@ -154,7 +130,7 @@ echo "the notice is transient for Form1 and centred on the screen"
 # -- A minimised notice leaves the window free: it closes as OK would close it.
 # A long period, so that no tick comes while this is checked.
 stop
-start
+start_lanwake
 start_repeating 5000
 wait_for_box
 xdotool windowminimize --sync "$box"
@@ -176,7 +152,7 @@ echo "with the notice minimised, the window took the click on Stop"
 stop
 
 # -- An error under the notice replaces it.
-start
+start_lanwake
 start_repeating 1000
 wait_for_box
 notice=$box
@@ -197,7 +173,7 @@ within 50 no_box || fail "the error box did not close"
 stop
 
 # -- At the shortest period a person reaches Stop: OK, then Stop 250 ms later.
-start
+start_lanwake
 checkbox1
 edit2
 type_into 999
