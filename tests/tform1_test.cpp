@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <cstddef>
 #include <malloc.h>
@@ -579,16 +580,20 @@ TEST_F(Form1Test, OpeningAndClosingBoxesCostsNoLastingMemory)
                 app->showError(QStringLiteral("Socket Error # 101\r\nNetwork is unreachable"));
             else
                 app->showNotice(QStringLiteral("p"));
-            QMessageBox *box = app->openBox();
+            const QPointer<QMessageBox> box = app->openBox();
             ASSERT_TRUE(box);
+            // Each box shows and goes as the window system sees it, as it
+            // does for a person who reads it.
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.data()));
+            const QPointer<QWindow> window = box->windowHandle();
             closeBox(box);
             // Let whatever the closing left for later happen now.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isExposed(); }, 5000));
         }
     };
     openAndClose(100);
-    QTest::qWait(300); // what the window system has to say about them
+    QTest::qWait(300); // whatever else the window system has to say
     const long long after100 = liveHeapBytes();
     openAndClose(1900);
     QTest::qWait(300);

@@ -194,7 +194,9 @@ void TApplication::show(TMessageBox *box, const QString &text)
         box->centre(); // the new text may have resized it
         return;
     }
-    box->setWindowState(Qt::WindowNoState); // not minimised, as it may have been when it closed
+    // Not minimised, as it was if that is how it closed.
+    if (box->windowState() & Qt::WindowMinimized)
+        box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
     box->show();
 }
 
