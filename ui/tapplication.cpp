@@ -1,11 +1,46 @@
 // SPDX-License-Identifier: MIT
 #include "tapplication.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
+
+namespace {
+
+// Screen readers see the main window as a frame, as they see any
+// application's main window, not as a filler: a plain QWidget window is
+// otherwise exposed as a client area.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// The icon theme's icon for the application, as the installed desktop entry
+// names it; where the theme has none, the same icon compiled in.
+QIcon applicationIcon()
+{
+    QIcon builtIn;
+    QDirIterator files(QStringLiteral(":/window-icon"), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        builtIn.addFile(files.next());
+    return QIcon::fromTheme(QStringLiteral(LANWAKE_APP_ID), builtIn);
+}
+
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath()))
 {
+    // Ties the running windows to the desktop entry: desktops match them
+    // through this (the Wayland app_id) and the entry's StartupWMClass.
+    setDesktopFileName(QStringLiteral(LANWAKE_APP_ID));
+    setWindowIcon(applicationIcon());
+    QAccessible::installFactory(&windowAccessible);
 }
 
 QString TApplication::titleFor(const QString &executablePath)
