@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 strace tshark xvfb xdotool x11-utils openbox \
-    desktop-file-utils appstream dpkg-dev file lintian apt
+    desktop-file-utils appstream dpkg-dev file lintian apt devscripts fonts-cantarell \
+    dbus-daemon at-spi2-core python3-pyatspi
 
 jobs=$(nproc)
 
@@ -32,6 +33,7 @@ mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLANWAKE_BUILD_BENCH=OFF -DLANWAKE_TEST_PACKAGE=OFF \
+    -DLANWAKE_DPKG_BUILDFLAGS=OFF \
     -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
 status=0
