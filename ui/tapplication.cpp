@@ -3,9 +3,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -19,16 +20,17 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     return nullptr;
 }
 
-// The icon theme's icon for the application, as the installed desktop entry
-// names it; where the theme has none, the same icon compiled in.
-QIcon applicationIcon()
+// The application's icon as built in, one picture per size. The file names
+// give the sizes, so nothing is read until a size is asked for.
+QIcon builtInIcon()
 {
-    QIcon builtIn;
-    QDirIterator files(QStringLiteral(":/window-icon"), {QStringLiteral("*.png")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext())
-        builtIn.addFile(files.next());
-    return QIcon::fromTheme(QStringLiteral(LANWAKE_APP_ID), builtIn);
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/window-icon"));
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
+        const int side = file.completeBaseName().toInt();
+        icon.addFile(file.filePath(), QSize(side, side));
+    }
+    return icon;
 }
 
 } // namespace
@@ -39,7 +41,16 @@ TApplication::TApplication(int &argc, char **argv)
     // Ties the running windows to the desktop entry: desktops match them
     // through this (the Wayland app_id) and the entry's StartupWMClass.
     setDesktopFileName(QStringLiteral(LANWAKE_APP_ID));
-    setWindowIcon(applicationIcon());
+    // The icon theme's icon where it has one, as the desktop entry names it,
+    // else the same picture built in. Asking the theme reads its index,
+    // which costs a good part of start-up: the built-in icon is set first
+    // and the theme is asked once the event loop runs.
+    setWindowIcon(builtInIcon());
+    QTimer::singleShot(0, this, [this] {
+        const QIcon themed = QIcon::fromTheme(QStringLiteral(LANWAKE_APP_ID));
+        if (!themed.isNull())
+            setWindowIcon(themed);
+    });
     QAccessible::installFactory(&windowAccessible);
 }
 

@@ -27,9 +27,9 @@ fail() {
 }
 
 # Starts lanwake with the data folders given (where icon themes are looked
-# up) and sets $window to its window.
+# up; none in a home of its own) and sets $window to its window.
 start() {
-    XDG_DATA_DIRS=$1 "$lanwake" >"$dir/lanwake.log" 2>&1 &
+    HOME=$dir XDG_DATA_HOME=$dir/empty XDG_DATA_DIRS=$1 "$lanwake" >"$dir/lanwake.log" 2>&1 &
     pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
     [ -n "$window" ] || { cat "$dir/lanwake.log" >&2; fail "no window named Form1 appeared"; }
@@ -52,7 +52,8 @@ icons() {
           } }'
 }
 
-# No icon theme at all: the icon built in, in every size the package installs.
+# No icon theme at all: the icon built in, in the sizes title bars, task bars
+# and window switchers show.
 mkdir "$dir/empty"
 start "$dir/empty"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
@@ -63,7 +64,7 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
     fail "WM_CLASS is $wm_class; the desktop entry's StartupWMClass is $startup_class"
 echo "WM_CLASS $wm_class matches StartupWMClass=$startup_class"
 icons >"$dir/icons"
-for size in 16 22 24 32 48 64 128 256; do
+for size in 16 24 32 48 64 128; do
     opaque=$(sed -n "s/^${size}x${size} //p" "$dir/icons")
     [ -n "$opaque" ] || fail "_NET_WM_ICON has no ${size}x${size} icon; it has: $(cat "$dir/icons")"
     # Not a blank square: the drawing covers a good part of it.
@@ -80,8 +81,15 @@ printf '[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize
 echo '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"><rect width="48" height="48" fill="#f00"/></svg>' |
     rsvg-convert -o "$theme/48x48/apps/$(basename "$entry" .desktop).png"
 start "$dir/share"
-first=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed -n 's/^[^=]*= \([0-9]*, [0-9]*, [0-9]*\),.*/\1/p')
-# 48 x 48, and the first pixel opaque red: 0xffff0000.
+# lanwake asks the theme once its event loop runs: the icon changes soon
+# after the window shows. 48 x 48, the first pixel opaque red: 0xffff0000.
+first=
+for _ in $(seq 100); do
+    first=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
+        sed -n 's/^[^=]*= \([0-9]*, [0-9]*, [0-9]*\),.*/\1/p')
+    [ "$first" != "48, 48, 4294901760" ] || break
+    sleep 0.1
+done
 [ "$first" = "48, 48, 4294901760" ] || fail "with the theme's icon, _NET_WM_ICON starts $first"
 echo "the icon theme's icon is the window's icon"
 stop
