@@ -3,7 +3,7 @@
 // fixed at their pixel sizes, and every text they show must fit them. Runs
 // the real window on Qt's offscreen platform, whose fonts come from
 // fontconfig as on a desktop.
-#include "tform1.h"
+#include "ui/tform1.h"
 
 #include <gtest/gtest.h>
 

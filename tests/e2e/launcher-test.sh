@@ -3,41 +3,24 @@
 # The running window carries what desktops match it to its launcher by: its
 # WM_CLASS is the desktop entry's StartupWMClass, and it has an icon
 # (_NET_WM_ICON), the icon theme's where the theme has one, else the one
-# built in. Run it through tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# built in. Run it through sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: launcher-test.sh LANWAKE DESKTOP_ENTRY
 set -eu
 lanwake=$1
 entry=$2
 
-. "$(dirname "$0")/../netns/require.sh"
-require_netns
-require_tools xdotool xprop rsvg-convert
-
-dir=$(mktemp -d)
-pid=
-cleanup() {
-    [ -z "$pid" ] || { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/common.sh"
+require_tools xprop rsvg-convert
 
 # Starts lanwake with the data folders given (where icon themes are looked
 # up; none in a home of its own) and sets $window to its window.
-start() {
-    HOME=$dir XDG_DATA_HOME=$dir/empty XDG_DATA_DIRS=$1 "$lanwake" >"$dir/lanwake.log" 2>&1 &
-    pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
-    [ -n "$window" ] || { cat "$dir/lanwake.log" >&2; fail "no window named Form1 appeared"; }
+launch() {
+    start lanwake env HOME="$dir" XDG_DATA_HOME="$dir/empty" XDG_DATA_DIRS="$1" "$lanwake"
+    wait_window Form1 20 "$pid"
 }
 stop() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    pid=
 }
 
 # Each icon in _NET_WM_ICON, one line each: its size and how many of its
@@ -55,7 +38,7 @@ icons() {
 # No icon theme at all: the icon built in, in the sizes title bars, task bars
 # and window switchers show.
 mkdir "$dir/empty"
-start "$dir/empty"
+launch "$dir/empty"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$startup_class" ] || fail "$entry has no StartupWMClass"
@@ -80,7 +63,7 @@ printf '[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize
     >"$theme/index.theme"
 echo '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"><rect width="48" height="48" fill="#f00"/></svg>' |
     rsvg-convert -o "$theme/48x48/apps/$(basename "$entry" .desktop).png"
-start "$dir/share"
+launch "$dir/share"
 # lanwake asks the theme once its event loop runs: the icon changes soon
 # after the window shows. 48 x 48, the first pixel opaque red: 0xffff0000.
 first=

@@ -3,10 +3,13 @@
 # Without a display lanwake says so in one line and exits with status 1.
 # Where only a Wayland display is set and Qt lacks its Wayland plugin, the
 # line names the package that brings it.
-# usage: no-display-test.sh LANWAKE
+# Run it through sandbox/in-netns.sh: usage: no-display-test.sh LANWAKE
 set -u
 lanwake=$1
 status=0
+
+. "$(dirname "$0")/../netns/require.sh"
+require_netns
 
 check() { # description, expected line, then the environment to run in
     description=$1
