@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Checks the Debian package that `cpack -G DEB` made, without installing it:
 #
-#   check-deb.sh lintian DEB        lintian finds no error in it
+#   check-deb.sh lintian DEB        lintian finds no error or warning in it,
+#                                   and no hardening tag at any level
+#   check-deb.sh hardening DEB      its binary has no RPATH or RUNPATH and
+#                                   was built with Debian's hardening flags
 #   check-deb.sh dependencies DEB   its Depends were computed from the binary,
 #                                   and apt can resolve them on this machine
 #   check-deb.sh contents DEB       it holds the binary, the desktop entry, the
-#                                   icon and the metainfo, and they agree
+#                                   icon (SVG, and PNGs 16 to 256 pixels) and
+#                                   the metainfo, and they agree
 #   check-deb.sh runs DEB           its lanwake, unpacked, shows its window
 #
 # "runs" starts lanwake, so it runs inside sandbox/in-netns.sh and under
@@ -32,8 +36,34 @@ unpack() {
 
 case $check in
 lintian)
-    # Warnings and notes are shown; errors fail.
-    lintian --fail-on error --info "$deb"
+    # Every tag is shown; errors and warnings fail, and so does any
+    # hardening tag, whatever its level.
+    tags=$(lintian --fail-on error,warning --display-info --info "$deb") ||
+        { echo "$tags"; fail "lintian finds errors or warnings"; }
+    echo "$tags"
+    if echo "$tags" | grep -q '^[A-Z]: lanwake[^:]*: hardening-'; then
+        fail "lintian finds the binary lacks hardening"
+    fi
+    ;;
+
+hardening)
+    unpack
+    binary=$unpacked/usr/bin/lanwake
+    # Debian avoids RPATH: the binary finds its libraries where the system
+    # puts them.
+    if readelf --dynamic "$binary" | grep -E 'RPATH|RUNPATH'; then
+        fail "usr/bin/lanwake carries a search path for libraries"
+    fi
+    echo "usr/bin/lanwake has no RPATH or RUNPATH"
+    report=$(hardening-check "$binary") || true
+    echo "$report"
+    # What Debian 12's dpkg-buildflags gives with hardening=+all. It adds no
+    # stack clash or control flow protection; the report shows those
+    # without requiring them.
+    for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+        "Read-only relocations" "Immediate binding"; do
+        echo "$report" | grep -q "^ $feature: yes" || fail "hardening-check: $feature is not yes"
+    done
     ;;
 
 dependencies)
@@ -67,11 +97,23 @@ contents)
         echo "has $file"
     done
     [ -x "$unpacked/usr/bin/lanwake" ] || fail "usr/bin/lanwake is not executable"
+    # The PNGs rendered from the SVG, each of the size its folder names.
+    for size in 16 22 24 32 48 64 128 256; do
+        png=usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
+        [ -f "$unpacked/$png" ] || fail "no $png"
+        file -b "$unpacked/$png" | grep -q "^PNG image data, $size x $size," ||
+            fail "$png is $(file -b "$unpacked/$png")"
+        echo "has $png, $size x $size"
+    done
     desktop=$unpacked/usr/share/applications/$app_id.desktop
     desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
     # The entry must start the binary the package installs and name its icon.
     grep -qx 'Exec=lanwake' "$desktop" || fail "the desktop entry does not run lanwake"
     grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+    # Menus hide the entry when no lanwake is on PATH; desktops match the
+    # running window to it by its WM_CLASS (tests/e2e/launcher-test.sh).
+    grep -qx 'TryExec=lanwake' "$desktop" || fail "the desktop entry has no TryExec=lanwake"
+    grep -qx 'StartupWMClass=lanwake' "$desktop" || fail "the desktop entry has no StartupWMClass=lanwake"
     # Checks the metainfo against the tree it is installed in: the desktop
     # entry it launches, the binary it provides.
     appstreamcli validate-tree --no-net "$unpacked" || fail "appstreamcli finds the installed tree invalid"

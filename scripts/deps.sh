@@ -26,4 +26,5 @@ need_packages() {
 }
 
 # What building lanwake takes.
-BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev"
+# librsvg2-bin renders the icon's PNGs from its SVG.
+BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev librsvg2-bin"

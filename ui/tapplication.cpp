@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tapplication.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 // A message box that centres itself on the screen each time it is shown, and
@@ -98,11 +103,48 @@ bool isFor(const QObject *receiver, const QWidget *box)
     return true;
 }
 
+// Screen readers see the main window as a frame, as they see any
+// application's main window, not as a filler: a plain QWidget window is
+// otherwise exposed as a client area.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// The application's icon as built in, one picture per size. The file names
+// give the sizes, so nothing is read until a size is asked for.
+QIcon builtInIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/window-icon"));
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
+        const int side = file.completeBaseName().toInt();
+        icon.addFile(file.filePath(), QSize(side, side));
+    }
+    return icon;
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath()))
 {
+    // Ties the running windows to the desktop entry: desktops match them
+    // through this (the Wayland app_id) and the entry's StartupWMClass.
+    setDesktopFileName(QStringLiteral(LANWAKE_APP_ID));
+    // The icon theme's icon where it has one, as the desktop entry names it,
+    // else the same picture built in. Asking the theme reads its index,
+    // which costs a good part of start-up: the built-in icon is set first
+    // and the theme is asked once the event loop runs.
+    setWindowIcon(builtInIcon());
+    QTimer::singleShot(0, this, [this] {
+        const QIcon themed = QIcon::fromTheme(QStringLiteral(LANWAKE_APP_ID));
+        if (!themed.isNull())
+            setWindowIcon(themed);
+    });
+    QAccessible::installFactory(&windowAccessible);
 }
 
 TApplication::~TApplication()

@@ -1,6 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Without a display lanwake says so in one line and exits with status 1.
+# Where only a Wayland display is set and Qt lacks its Wayland plugin, the
+# line names the package that brings it.
 # Run it through sandbox/in-netns.sh: usage: no-display-test.sh LANWAKE
 set -u
 lanwake=$1
@@ -26,4 +28,29 @@ check() { # description, expected line, then the environment to run in
 
 check "DISPLAY unset" "lanwake: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set" -u DISPLAY
 check "no X server" "lanwake: cannot open a display: could not connect to display :9876" DISPLAY=:9876
+
+# Only a Wayland display, and no Wayland plugin for Qt: the line names the
+# package that brings it. A folder that holds one turns the hint off.
+fake=$(mktemp -d)
+trap 'rm -rf "$fake"' EXIT
+mkdir "$fake/platforms"
+: >"$fake/platforms/libqwayland-generic.so"
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
+if [ -z "$plugins" ]; then
+    echo "SKIPPED (only Wayland): qtpaths6 cannot say where Qt's plugins are" >&2
+elif ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
+    echo "SKIPPED (only Wayland, no plugin): Qt's Wayland plugin is installed here" >&2
+else
+    check "only Wayland, no plugin" \
+        "lanwake: cannot open a display: only a Wayland display is set and Qt's Wayland plugin is missing; install qt6-wayland" \
+        -u DISPLAY WAYLAND_DISPLAY=lanwake-test-none
+    output=$(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY=lanwake-test-none QT_PLUGIN_PATH="$fake" "$lanwake" 2>&1)
+    case $output in
+    *qt6-wayland*)
+        echo "FAILED (only Wayland, a plugin found): $output" >&2
+        status=1
+        ;;
+    *) echo "ok (only Wayland, a plugin found): $output" ;;
+    esac
+fi
 exit $status
