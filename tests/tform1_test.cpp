@@ -28,7 +28,7 @@ using testing::ElementsAreArray;
 
 constexpr wake::HardwareAddress kStartupAddress{0x00, 0x1E, 0xEC, 0x0C, 0xD3, 0x13};
 const QString kIntervalError =
-    QStringLiteral("Interval must be a whole number of milliseconds from 100 to 86400000.");
+    QStringLiteral("Interval must be a whole number of milliseconds from 1000 to 86400000.");
 
 enum class Mode { SingleSend, RepeatStopped, RepeatRunning };
 
@@ -82,7 +82,7 @@ protected:
 
     // The datagram that reaches the wire within `timeout`, with Qt's event
     // loop running meanwhile so that the repeat timer can tick.
-    std::optional<sandbox::Datagram> waitForDatagram(std::chrono::milliseconds timeout = 3s)
+    std::optional<sandbox::Datagram> waitForDatagram(std::chrono::milliseconds timeout = 5s)
     {
         std::optional<sandbox::Datagram> datagram;
         if (!QTest::qWaitFor([&] { return (datagram = wire->receive(0ms)).has_value(); }, int(timeout.count())))
@@ -199,16 +199,16 @@ TEST_F(Form1Test, CheckingAndUncheckingSwitchesModeWithoutSending)
 TEST_F(Form1Test, StartSendsNothingUntilTheFirstTickThenSendsAndShowsTheNotice)
 {
     click(checkBox1);
-    edit2->setText(QStringLiteral("400"));
+    edit2->setText(QStringLiteral("1400"));
     QElapsedTimer sinceStart;
     sinceStart.start();
     click(button1);
     expectMode(Mode::RepeatRunning);
-    EXPECT_EQ(timer1->interval(), 400);
+    EXPECT_EQ(timer1->interval(), 1400);
 
     const auto datagram = waitForDatagram();
     ASSERT_TRUE(datagram);
-    EXPECT_GE(sinceStart.elapsed(), 390) << "the first packet must wait one period";
+    EXPECT_GE(sinceStart.elapsed(), 1390) << "the first packet must wait one period";
     EXPECT_THAT(datagram->bytes, ElementsAreArray(wake::BuildMagicPacket(kStartupAddress)));
 
     QMessageBox *notice = waitForBox();
@@ -226,7 +226,7 @@ TEST_F(Form1Test, StartSendsNothingUntilTheFirstTickThenSendsAndShowsTheNotice)
 
 TEST_F(Form1Test, StopStopsTheTimerAndStartBeginsAFreshPeriod)
 {
-    startRepeating("100");
+    startRepeating("1000");
     click(button1);
     expectMode(Mode::RepeatStopped);
     QTest::qWait(300);
@@ -239,7 +239,7 @@ TEST_F(Form1Test, StopStopsTheTimerAndStartBeginsAFreshPeriod)
 
 TEST_F(Form1Test, UncheckingWhileRunningStopsAndCheckingAgainGivesStart)
 {
-    startRepeating("100");
+    startRepeating("1000");
     click(checkBox1);
     expectMode(Mode::SingleSend);
 
@@ -251,7 +251,7 @@ TEST_F(Form1Test, UncheckingWhileRunningStopsAndCheckingAgainGivesStart)
 
 TEST_F(Form1Test, EachTickReadsTheAddressAnew)
 {
-    startRepeating("100");
+    startRepeating("1000");
     ASSERT_TRUE(waitForDatagram());
     closeBox(waitForBox());
 
@@ -273,7 +273,7 @@ TEST_F(Form1Test, EachTickReadsTheAddressAnew)
 TEST_F(Form1Test, WrongShapeAddressStillSendsAndShowsTheNotice)
 {
     edit1->setText(QStringLiteral("001eec0cd313"));
-    startRepeating("100");
+    startRepeating("1000");
 
     const auto datagram = waitForDatagram();
     ASSERT_TRUE(datagram);
@@ -285,7 +285,7 @@ TEST_F(Form1Test, WrongShapeAddressStillSendsAndShowsTheNotice)
 
 TEST_F(Form1Test, TicksKeepSendingWhileTheNoticeIsOpenButOpenNoSecondBox)
 {
-    startRepeating("100");
+    startRepeating("1000");
     QMessageBox *notice = waitForBox();
     ASSERT_TRUE(notice);
 
@@ -300,7 +300,7 @@ TEST_F(Form1Test, TicksKeepSendingWhileTheNoticeIsOpenButOpenNoSecondBox)
 
 TEST_F(Form1Test, WindowTakesNoInputWhileABoxIsOpen)
 {
-    startRepeating("100");
+    startRepeating("1000");
     ASSERT_TRUE(waitForBox());
 
     click(button1); // would stop the timer
@@ -336,9 +336,9 @@ TEST_P(Form1Interval, IsReadWhenStartIsPressed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Form1Interval,
-                         testing::Values(IntervalCase{"100", 100}, IntervalCase{"3000", 3000},
-                                         IntervalCase{" \t250 ", 250}, IntervalCase{"0100", 100},
-                                         IntervalCase{"86400000", 86400000}, IntervalCase{"99", 0},
+                         testing::Values(IntervalCase{"1000", 1000}, IntervalCase{"3000", 3000},
+                                         IntervalCase{" \t2500 ", 2500}, IntervalCase{"01000", 1000},
+                                         IntervalCase{"86400000", 86400000}, IntervalCase{"999", 0},
                                          IntervalCase{"0", 0}, IntervalCase{"86400001", 0}, IntervalCase{"", 0},
                                          IntervalCase{"   ", 0}, IntervalCase{"abc", 0}, IntervalCase{"3.5", 0},
                                          IntervalCase{"1e3", 0}, IntervalCase{"-500", 0}, IntervalCase{"+500", 0},
@@ -370,7 +370,7 @@ TEST_F(Form1Test, FailedTickShowsTheErrorNotTheNoticeAndTheTimerGoesOn)
 {
     sandbox::UnreachableNamespace unreachable;
     unreachable.enter();
-    startRepeating("100");
+    startRepeating("1000");
 
     QMessageBox *box = waitForBox();
     ASSERT_TRUE(box);

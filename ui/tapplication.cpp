@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tapplication.h"
 
+#include "wake/formrules.h"
+
 #include <QFileInfo>
 
 TApplication::TApplication(int &argc, char **argv)
@@ -11,15 +13,13 @@ TApplication::TApplication(int &argc, char **argv)
 QString TApplication::titleFor(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).fileName();
-    const QString stem = name.left(name.indexOf(u'.'));
-    return stem.left(1) + stem.mid(1).toLower();
+    return QString::fromStdU16String(
+        wake::TitleFor(name.toStdU16String(), [](char32_t c) { return QChar::toLower(c); }));
 }
 
 QString TApplication::errorText(const QString &message)
 {
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
+    return QString::fromStdU16String(wake::ErrorText(message.toStdU16String()));
 }
 
 void TApplication::showNotice(const QString &text) { showBox(QMessageBox::NoIcon, text); }

@@ -25,10 +25,6 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Repeat mode's period, read from Edit2 when Start is pressed.
-    static constexpr int kMinimumInterval = 100;      // ms
-    static constexpr int kMaximumInterval = 86400000; // ms, one day
-
 public slots:
     // Single send: sends one packet. Repeat mode: starts or stops Timer1.
     void Button1Click();

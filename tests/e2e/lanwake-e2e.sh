@@ -87,13 +87,13 @@ fi
 # Repeat mode: Start sends nothing at once; the first tick sends and shows the notice "p".
 checkbox1
 edit2
-type_into 700
+type_into 1000
 listen 1
 started=$(date +%s%N) # before the click, so the period can only look longer
 button1
 wait "$listener" || fail "repeat mode sent nothing"
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-[ "$elapsed_ms" -ge 700 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
+[ "$elapsed_ms" -ge 1000 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
 grep -q "$(packet_for 01020304050a)" "$dir/wire" || fail "repeat mode sent: $(cat "$dir/wire")"
 notice=$(timeout 10 xdotool search --sync --onlyvisible --name '^lanwake$' | head -n 1)
 [ -n "$notice" ] || fail "no notice appeared after the tick"
