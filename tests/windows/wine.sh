@@ -1,0 +1,84 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the scripts that run Windows programs under Wine. Wine makes
+# every socket inside its server, wineserver, in the network namespace where
+# that server started -- not where the program runs. So each namespace that
+# runs Windows code gets a prefix of its own, made here, whose server starts
+# here and is ended here before the namespace goes:
+#
+#   wine_start      make and boot a fresh prefix in a temporary folder
+#   wine_here       fail unless the prefix's server lives in this namespace
+#   wine_stop       end the server (and wait for it), remove the prefix
+#   $WINE PROGRAM   run a Windows program in the prefix
+#
+# Never run Wine outside a namespace of in-netns.sh.
+
+wine_start() {
+    if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
+        echo "$(basename "$0"): Wine runs only inside tests/netns/in-netns.sh" >&2
+        exit 2
+    fi
+    WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    if [ ! -x "$WINE" ] || [ ! -x "$WINESERVER" ]; then
+        echo "SKIPPED: Wine (package wine64) is not installed" >&2
+        exit 77
+    fi
+    wine_dir=$(mktemp -d)
+    export WINEPREFIX="$wine_dir/prefix"
+    export WINEDEBUG=-all
+    # No offer to install Mono or Gecko: nothing here needs them.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    if ! "$WINE" wineboot -i >"$wine_dir/boot.log" 2>&1; then
+        echo "SKIPPED: Wine could not make a prefix:" >&2
+        cat "$wine_dir/boot.log" >&2
+        wine_stop
+        exit 77
+    fi
+    wine_here
+}
+
+# The process id of this prefix's server, if one runs.
+wine_server_pid() {
+    for comm in /proc/[0-9]*/comm; do
+        case $(cat "$comm" 2>/dev/null) in
+        wineserver*) ;;
+        *) continue ;;
+        esac
+        pid_dir=${comm%/comm}
+        if { tr '\0' '\n' <"$pid_dir/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            echo "${pid_dir#/proc/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Checked before anything sends: a server elsewhere would send from there.
+wine_here() {
+    # The server lingers a few seconds after its last client; start one for
+    # sure, here, with a program that does nothing.
+    "$WINE" cmd /c exit 0 >/dev/null 2>&1 || true
+    server=$(wine_server_pid) || { echo "FAILED: no wineserver for $WINEPREFIX" >&2; exit 1; }
+    if [ "$(readlink "/proc/$server/ns/net")" != "$(readlink /proc/self/ns/net)" ]; then
+        echo "FAILED: the wineserver of $WINEPREFIX (pid $server) runs in another network namespace" >&2
+        exit 1
+    fi
+}
+
+wine_stop() {
+    if [ -n "${wine_dir:-}" ]; then
+        "$WINESERVER" -k 2>/dev/null || true
+        "$WINESERVER" -w 2>/dev/null || true
+        # -w returns once the server has gone; make sure of it all the same.
+        tries=0
+        while server=$(wine_server_pid); do
+            if [ "$tries" -ge 50 ]; then
+                kill -KILL "$server" 2>/dev/null || true
+            fi
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        rm -rf "$wine_dir"
+        wine_dir=
+    fi
+}
