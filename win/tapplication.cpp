@@ -27,6 +27,23 @@ char32_t lowerCase(char32_t c)
     return units[0];
 }
 
+struct BoxSearch {
+    HWND owner;
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM param)
+{
+    auto *search = reinterpret_cast<BoxSearch *>(param);
+    wchar_t className[16] = {};
+    ::GetClassNameW(window, className, 16);
+    if (std::wstring_view(className) == L"#32770" && ::GetWindow(window, GW_OWNER) == search->owner) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 std::wstring fromAnsi(const char *text)
 {
     const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
@@ -109,23 +126,8 @@ void TApplication::CloseOpenBox()
 {
     // The open box is the dialog window of this thread that the main window
     // owns; a press of its OK button closes it.
-    struct Search {
-        HWND owner;
-        HWND box = nullptr;
-    } search{m_mainWindow};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM param) -> BOOL {
-            auto *search = reinterpret_cast<Search *>(param);
-            wchar_t className[16] = {};
-            ::GetClassNameW(window, className, 16);
-            if (std::wstring_view(className) == L"#32770" && ::GetWindow(window, GW_OWNER) == search->owner) {
-                search->box = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    BoxSearch search{m_mainWindow};
+    ::EnumThreadWindows(::GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&search));
     if (search.box)
         ::PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }

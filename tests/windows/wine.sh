@@ -53,6 +53,21 @@ wine_server_pid() {
     return 1
 }
 
+# Every Wine process of this prefix: server, programs, services (not the
+# shells and tools that have WINEPREFIX set for them).
+wine_processes() {
+    for environ in /proc/[0-9]*/environ; do
+        case $(readlink "${environ%/environ}/exe" 2>/dev/null) in
+        */wine*) ;;
+        *) continue ;;
+        esac
+        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            pid=${environ#/proc/}
+            echo "${pid%/environ}"
+        fi
+    done
+}
+
 # Checked before anything sends: a server elsewhere would send from there.
 wine_here() {
     # The server lingers a few seconds after its last client; start one for
@@ -69,11 +84,12 @@ wine_stop() {
     if [ -n "${wine_dir:-}" ]; then
         "$WINESERVER" -k 2>/dev/null || true
         "$WINESERVER" -w 2>/dev/null || true
-        # -w returns once the server has gone; make sure of it all the same.
+        # -w returns once the server has gone; its clients follow it out.
+        # Wait for every process of the prefix, and end any that stays.
         tries=0
-        while server=$(wine_server_pid); do
-            if [ "$tries" -ge 50 ]; then
-                kill -KILL "$server" 2>/dev/null || true
+        while left=$(wine_processes) && [ -n "$left" ]; do
+            if [ "$tries" -ge 100 ]; then
+                kill -KILL $left 2>/dev/null || true
             fi
             sleep 0.1
             tries=$((tries + 1))
