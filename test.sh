@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds lanwake and runs every test: once as
+# Installs what is missing, builds lanwake (for Linux, and for Windows with
+# MinGW-w64) and runs every test: for Linux once as
 # shipped, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Tests that send do so only inside network namespaces of their own.
 set -eu
@@ -9,7 +10,8 @@ cd "$(dirname "$0")"
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 strace tshark xvfb xdotool x11-utils openbox \
-    desktop-file-utils appstream dpkg-dev file lintian apt
+    desktop-file-utils appstream dpkg-dev file lintian apt \
+    $WINDOWS_PACKAGES
 
 jobs=$(nproc)
 
@@ -19,6 +21,17 @@ echo "== lanwake: build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANWAKE_BUILD_BENCH=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+# Windows: both builds are made; the 32-bit one only has its imports checked
+# (this kernel cannot run 32-bit programs), the 64-bit one is tested under
+# Wine, in network namespaces of its own (tests/windows/wine.sh).
+for arch in win64:x86_64 win32:i686; do
+    echo "== lanwake for Windows, ${arch%%:*}: build and test"
+    cmake --toolchain "cmake/toolchains/${arch#*:}-w64-mingw32.cmake" -S . -B "build-${arch%%:*}" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "build-${arch%%:*}" --parallel "$jobs"
+    ctest --test-dir "build-${arch%%:*}" --output-on-failure --parallel "$jobs"
+done
 
 echo "== lanwake: build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"

@@ -27,3 +27,6 @@ need_packages() {
 
 # What building lanwake takes.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev"
+# What building lanwake.exe (MinGW-w64, GoogleTest's sources, the icon, the
+# installer) and testing it under Wine take.
+WINDOWS_PACKAGES="mingw-w64 g++-mingw-w64 googletest librsvg2-bin icoutils nsis zip unzip wine64 fonts-wine"
