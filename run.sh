@@ -7,6 +7,6 @@ cd "$(dirname "$0")"
 
 need_packages $BUILD_PACKAGES
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-cmake --build build --parallel "$(nproc)" --target lanwake
+cmake --preset app
+cmake --build --preset app --parallel "$(nproc)"
 exec build/ui/lanwake

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Parse + build of the magic packet, per address text: the only computation a
 // send does before it reaches the system.
-#include "summaryreporter.h"
 #include "wake/magicpacket.h"
 
 #include <benchmark/benchmark.h>
@@ -33,8 +32,9 @@ int main(int argc, char **argv)
             ->Repetitions(10)
             ->DisplayAggregatesOnly();
     }
-    return bench::runBenchmarks(argc, argv,
-                                {{"parse + build, valid text, per address", "parse+build/valid", "", "", 0},
-                                 {"parse + build, wrong-shape text, per address", "parse+build/wrong-shape", "", "",
-                                  0}});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }

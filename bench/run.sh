@@ -1,47 +1,135 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the benchmarks in build-bench/ and runs them all, then prints the
-# summary table with the ratios: parse + build, the send against its bare
-# system calls, and lanwake's start-up against a minimal Qt window. Extra
-# arguments go to every benchmark (for instance --benchmark_repetitions=50).
+# Builds the benchmarks (preset bench, in build-bench/) and runs them all,
+# then prints the summary table with the ratios: parse + build, the send
+# against its bare system calls, and lanwake's start-up against a minimal Qt
+# window. The results stay in build-bench/results/. Extra arguments go to
+# every benchmark (for instance --benchmark_repetitions=50). Exits 1 when a
+# ratio misses its goal or a benchmark could not run.
+#
+# Google Benchmark writes each program's results as JSON; compare.py (from
+# libbenchmark-tools) sets the two sides of a ratio against each other, with
+# a Mann-Whitney U test of their repetitions, and jq reads the figures out.
+# Repetitions are shuffled between the two sides of a ratio
+# (BENCHMARK_ENABLE_RANDOM_INTERLEAVING), so that slow spells of a busy
+# machine fall on both alike.
+#
 # Whatever sends, and lanwake itself, runs only inside a network namespace of
 # its own; where none can be made, that row says skipped.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-need_packages $BUILD_PACKAGES libbenchmark-dev libx11-dev util-linux iproute2 xvfb
+need_packages $BUILD_PACKAGES libbenchmark-dev libbenchmark-tools python3-scipy jq libx11-dev \
+    util-linux iproute2 xvfb
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench --parallel "$(nproc)"
+
+# Debian's Python, which has Debian's SciPy (python3-scipy) for the U test.
+compare=/usr/share/benchmark/compare.py
+[ -f "$compare" ] || compare=$(dpkg -L libbenchmark-tools | grep '/compare\.py$' | head -n 1)
+: "${BENCHMARK_ENABLE_RANDOM_INTERLEAVING:=true}"
+export BENCHMARK_ENABLE_RANDOM_INTERLEAVING
 
 build=build-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DLANWAKE_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# Kept after the run: compare.py compares two runs' files as well, say from
+# before and after a change (compare.py benchmarks OLD.json NEW.json).
+results=$build/results
+rm -rf "$results"
+mkdir -p "$results"
+rows=$results/rows
+: >"$rows"
+missed=0
 
-rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
-
-# Runs one benchmark program, showing its output, and keeps its summary rows.
-# A program that could not get its namespace (exit 77) gives a skipped row.
-bench() {
-    label=$1
-    shift
+# Runs one benchmark program, showing its output, its results going to
+# $results/NAME.json. A program that could not get its namespace (exit 77)
+# or failed gives a row that says so, and no JSON.
+run() {
+    name=$1
+    label=$2
+    shift 2
     status=0
-    "$@" >"$rows.out" 2>&1 || status=$?
-    cat "$rows.out"
+    "$@" --benchmark_out="$results/$name.json" --benchmark_out_format=json >"$results/$name.out" 2>&1 ||
+        status=$?
+    cat "$results/$name.out"
     if [ "$status" -eq 77 ]; then
-        echo "| $label | skipped: $(grep -m1 SKIPPED "$rows.out" | sed 's/^SKIPPED: //') | | | |" >>"$rows"
+        echo "| $label | skipped: $(grep -m1 SKIPPED "$results/$name.out" | sed 's/^SKIPPED: //') | | | |" >>"$rows"
     elif [ "$status" -ne 0 ]; then
         echo "| $label | failed (exit $status) | | | |" >>"$rows"
-    else
-        grep '^| ' "$rows.out" >>"$rows"
     fi
-    rm -f "$rows.out"
+    [ "$status" -eq 0 ] || { rm -f "$results/$name.json"; missed=1; return 0; }
 }
 
-bench "parse + build" "$build/bench/parse_bench" "$@"
-bench "SendMagicPacket vs its bare system calls" \
-    tests/netns/in-netns.sh "$build/bench/send_bench" "$@"
-bench "start-up, lanwake vs a minimal window" \
-    tests/netns/in-netns.sh tests/x11/with-xvfb.sh "$build/bench/startup_bench" "$@"
+# jq: the median of benchmark $name (its name before any /repeats: and the
+# like), times in nanoseconds, and figures as text.
+jq_defs='
+def ns($unit): . * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[$unit];
+def median($name): [.benchmarks[] | select(.aggregate_name == "median" and
+    (.run_name == $name or (.run_name | startswith($name + "/"))))][0];
+def fixed($d): (pow(10; $d) | round) as $f | (. * $f | round) as $n |
+    "\($n / $f | floor)." + ("\($f + $n % $f)" | .[1:]);
+def time: if . < 1e3 then "\(fixed(1)) ns"
+          elif . < 1e6 then "\(. / 1e3 | fixed(2)) µs"
+          else "\(. / 1e6 | fixed(1)) ms" end;
+def bytes: "\(. / 1048576 | fixed(1)) MiB";
+def goal($ratio; $goal): "≤ \($goal | fixed(2)), " + (if $ratio <= $goal then "met" else "MISSED" end);
+'
+
+# Adds a table row without a reference: parse + build.
+row_alone() { # label, results, benchmark
+    [ -f "$results/$2.json" ] || return 0
+    jq -r --arg what "$1" --arg name "$3" "$jq_defs"'
+        median($name) as $m |
+        if $m == null then "| \($what) | no median for \($name) | | | |"
+        else "| \($what) | \($m.real_time | ns($m.time_unit) | time) | | | |" end' "$results/$2.json" >>"$rows"
+}
+
+# Adds a row comparing two medians against a goal, and notes a goal missed.
+# For times the medians and the U test's p-value are compare.py's; it
+# compares no user counters, so memory is read from the results directly.
+row_ratio() { # label, results, benchmark, reference, goal, [counter]
+    label=$1 name=$2 ours=$3 reference=$4 goal=$5 counter=${6:-}
+    [ -f "$results/$name.json" ] || return 0
+    if [ -z "$counter" ]; then
+        echo "-- compare.py: $ours against $reference"
+        /usr/bin/python3 "$compare" -a --no-color --dump_to_json "$results/$name.compare.json" benchmarksfiltered \
+            "$results/$name.json" "^$reference" "$results/$name.json" "^$ours"
+        jq -r --arg what "$label" --argjson goal "$goal" "$jq_defs"'
+            [.[] | select(.aggregate_name == "median")][0] as $m |
+            ([.[] | select(.utest.time_pvalue != null)][0].utest.time_pvalue) as $p |
+            if $m == null then "| \($what) | no median | | | |"
+            else $m.measurements[0] as $x | ($x.real_time_other / $x.real_time) as $ratio |
+                "| \($what) | \($x.real_time_other | ns($m.time_unit) | time) | " +
+                "\($x.real_time | ns($m.time_unit) | time) | \($ratio | fixed(3)) | \(goal($ratio; $goal))" +
+                (if $p == null then "" else "; U test p = \($p | fixed(3))" end) + " |"
+            end' "$results/$name.compare.json" >>"$rows"
+    else
+        jq -r --arg what "$label" --arg ours "$ours" --arg reference "$reference" --arg counter "$counter" \
+            --argjson goal "$goal" "$jq_defs"'
+            median($ours)[$counter] as $a | median($reference)[$counter] as $b |
+            if $a == null or $b == null then "| \($what) | no median of \($counter) | | | |"
+            else ($a / $b) as $ratio |
+                "| \($what) | \($a | bytes) | \($b | bytes) | \($ratio | fixed(3)) | \(goal($ratio; $goal)) |"
+            end' "$results/$name.json" >>"$rows"
+    fi
+    if tail -n 1 "$rows" | grep -q 'MISSED\|no median'; then
+        missed=1
+    fi
+}
+
+run parse "parse + build" "$build/bench/parse_bench" "$@"
+run send "SendMagicPacket vs its bare system calls" \
+    sandbox/in-netns.sh "$build/bench/send_bench" "$@"
+run startup "start-up, lanwake vs a minimal window" \
+    sandbox/in-netns.sh sandbox/with-xvfb.sh "$build/bench/startup_bench" "$@"
+
+echo
+row_alone "parse + build, valid text, per address" parse parse+build/valid
+row_alone "parse + build, wrong-shape text, per address" parse parse+build/wrong-shape
+row_ratio "SendMagicPacket vs its bare system calls" send send/SendMagicPacket send/bare-system-calls 1.10
+row_ratio "start-up: launch to window mapped" startup start-up/lanwake start-up/minimal-window 1.15
+row_ratio "start-up: resident memory, window up and idle" startup start-up/lanwake start-up/minimal-window 1.15 rss
 
 echo
 echo "lanwake $(git describe --always --dirty 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \
@@ -50,3 +138,4 @@ echo
 echo "| what | lanwake | reference | ratio | goal |"
 echo "| --- | --- | --- | --- | --- |"
 cat "$rows"
+exit "$missed"

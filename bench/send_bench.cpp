@@ -5,9 +5,8 @@
 // client's bookkeeping.
 //
 // Every iteration puts a real broadcast on the wire, so this runs only inside
-// the namespace of tests/netns/in-netns.sh, and refuses to start anywhere else.
-#include "netns/sandbox.h"
-#include "summaryreporter.h"
+// the namespace of sandbox/in-netns.sh, and refuses to start anywhere else.
+#include "sandbox/sandbox.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 
@@ -74,13 +73,16 @@ int main(int argc, char **argv)
         std::cerr << "send_bench: refusing to broadcast: " << why << '\n';
         return 2;
     }
-    // Many short repetitions, shuffled between the two, so that both sides
-    // see the same moments of a busy machine.
+    // Many short repetitions, so that both see the same moments of a busy
+    // machine when bench/run.sh shuffles them between the two
+    // (BENCHMARK_ENABLE_RANDOM_INTERLEAVING).
     using Function = void (*)(benchmark::State &);
     for (const auto &[name, function] : {std::pair<const char *, Function>{"send/SendMagicPacket", sendMagicPacket},
                                          std::pair<const char *, Function>{"send/bare-system-calls", bareSystemCalls}})
         benchmark::RegisterBenchmark(name, function)->MinTime(0.1)->Repetitions(30)->DisplayAggregatesOnly();
-    return bench::runBenchmarks(argc, argv,
-                                {{"SendMagicPacket vs its bare system calls", "send/SendMagicPacket",
-                                  "send/bare-system-calls", "", 1.10}});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }

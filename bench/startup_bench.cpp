@@ -10,8 +10,11 @@
 //
 // lanwake sends nothing when it starts, but bench/run.sh still runs this
 // inside a network namespace, as every run of lanwake here is.
-#include "summaryreporter.h"
-
+//
+// The tests wait for a window with sandbox/wait-window.sh, which polls
+// xdotool ten times a second; that is fine for "did it show", not for timing
+// something that takes some 70 ms. So this watches the X server's own
+// MapNotify events through Xlib and takes the time as each one arrives.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
@@ -52,6 +55,42 @@ int ignoreXErrors(Display *, XErrorEvent *)
     return 0;
 }
 
+// A program started for one measurement, stopped and reaped when it goes out
+// of scope. Once reaped its process id may belong to anyone: it is never
+// signalled again.
+class Child {
+public:
+    explicit Child(const char *program)
+    {
+        char *argv[] = {const_cast<char *>(program), nullptr};
+        if (const int error = ::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ))
+            throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(error));
+    }
+    ~Child()
+    {
+        if (m_reaped)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    // Whether the program has ended; reaps it if so.
+    bool ended()
+    {
+        if (!m_reaped && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_reaped = true;
+        return m_reaped;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
 // One connection to the X server that hears of every top-level window mapped.
 class WindowWatch {
 public:
@@ -59,7 +98,7 @@ public:
         : m_display(XOpenDisplay(nullptr))
     {
         if (!m_display)
-            throw std::runtime_error("cannot open the X display; run this under tests/x11/with-xvfb.sh");
+            throw std::runtime_error("cannot open the X display; run this under sandbox/with-xvfb.sh");
         XSetErrorHandler(ignoreXErrors);
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         m_nameAtom = XInternAtom(m_display, "_NET_WM_NAME", False);
@@ -79,21 +118,19 @@ public:
             XNextEvent(m_display, &event);
     }
 
-    // Waits until process `pid` maps a top-level window titled kTitle, and
-    // returns when that was seen. Throws if the process ends first or the
-    // time runs out.
-    Clock::time_point waitForWindow(pid_t pid)
+    // Waits until `child` maps a top-level window titled kTitle, and returns
+    // when that was seen. Throws if the child ends first or the time runs out.
+    Clock::time_point waitForWindow(Child &child)
     {
         const auto deadline = Clock::now() + kWindowTimeout;
         for (;;) {
             while (XPending(m_display)) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == MapNotify && isTheWindow(event.xmap.window, pid))
+                if (event.type == MapNotify && isTheWindow(event.xmap.window, child.pid()))
                     return Clock::now();
             }
-            int status;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
+            if (child.ended())
                 throw std::runtime_error("the program ended before its window appeared");
             if (Clock::now() > deadline)
                 throw std::runtime_error("no window appeared");
@@ -182,28 +219,6 @@ void waitUntilIdle(pid_t pid)
     throw std::runtime_error("the program did not go idle after showing its window");
 }
 
-class Child {
-public:
-    explicit Child(const char *program)
-    {
-        char *argv[] = {const_cast<char *>(program), nullptr};
-        if (const int error = ::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ))
-            throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(error));
-    }
-    ~Child()
-    {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
-
 WindowWatch *g_watch = nullptr;
 
 void startUp(benchmark::State &state, const char *program)
@@ -212,8 +227,8 @@ void startUp(benchmark::State &state, const char *program)
         try {
             g_watch->drain();
             const auto launched = Clock::now();
-            const Child child(program);
-            const auto shown = g_watch->waitForWindow(child.pid());
+            Child child(program);
+            const auto shown = g_watch->waitForWindow(child);
             state.SetIterationTime(std::chrono::duration<double>(shown - launched).count());
             waitUntilIdle(child.pid());
             state.counters["rss"] = benchmark::Counter(residentBytes(child.pid()), benchmark::Counter::kDefaults,
@@ -253,8 +268,8 @@ int main(int argc, char **argv)
         // plugins and font caches warm.
         for (const char *program : {LANWAKE_PATH, MINIMAL_WINDOW_PATH}) {
             watch.drain();
-            const Child child(program);
-            watch.waitForWindow(child.pid());
+            Child child(program);
+            watch.waitForWindow(child);
         }
 
         for (const auto &[name, program] : {std::pair{"start-up/lanwake", LANWAKE_PATH},
@@ -266,11 +281,12 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond)
                 ->DisplayAggregatesOnly();
         }
-        return bench::runBenchmarks(argc, argv,
-                                    {{"start-up: launch to window mapped", "start-up/lanwake",
-                                      "start-up/minimal-window", "", 1.15},
-                                     {"start-up: resident memory, window up and idle", "start-up/lanwake",
-                                      "start-up/minimal-window", "rss", 1.15}});
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 2;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
     } catch (const std::exception &error) {
         std::cerr << "startup_bench: " << error.what() << '\n';
         return 1;

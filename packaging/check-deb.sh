@@ -9,8 +9,8 @@
 #                                   icon and the metainfo, and they agree
 #   check-deb.sh runs DEB           its lanwake, unpacked, shows its window
 #
-# "runs" starts lanwake, so it runs inside tests/netns/in-netns.sh and under
-# tests/x11/with-xvfb.sh.
+# "runs" starts lanwake, so it runs inside sandbox/in-netns.sh and under
+# sandbox/with-xvfb.sh.
 set -eu
 
 check=$1
@@ -48,10 +48,11 @@ dependencies)
         esac
     done
     # --simulate installs nothing; it fails when a dependency cannot be met.
-    LC_ALL=C apt-get install --simulate "$(realpath "$deb")" >"${TMPDIR:-/tmp}/apt.$$" 2>&1 ||
-        { cat "${TMPDIR:-/tmp}/apt.$$" >&2; rm -f "${TMPDIR:-/tmp}/apt.$$"; fail "apt cannot install it"; }
-    grep -E '^(Inst|Conf) ' "${TMPDIR:-/tmp}/apt.$$"
-    rm -f "${TMPDIR:-/tmp}/apt.$$"
+    simulated=$(mktemp)
+    LC_ALL=C apt-get install --simulate "$(realpath "$deb")" >"$simulated" 2>&1 ||
+        { cat "$simulated" >&2; rm -f "$simulated"; fail "apt cannot install it"; }
+    grep -E '^(Inst|Conf) ' "$simulated"
+    rm -f "$simulated"
     ;;
 
 contents)
@@ -78,31 +79,20 @@ contents)
 
 runs)
     if [ "${LANWAKE_IN_NETNS:-}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
-        fail "run me through tests/netns/in-netns.sh and tests/x11/with-xvfb.sh"
+        fail "run me through sandbox/in-netns.sh and sandbox/with-xvfb.sh"
     fi
     unpack
     # The platform that tests use elsewhere shows no window.
     env -u QT_QPA_PLATFORM "$unpacked/usr/bin/lanwake" &
     pid=$!
-    # Looks for the window five times a second, for a minute at most, and
-    # stops looking as soon as lanwake has ended.
-    window=
-    tries=0
-    while [ -z "$window" ]; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
-            fail "lanwake ended (status $status) before its window appeared"
-        fi
-        [ "$tries" -lt 300 ] || { kill "$pid"; fail "no window named Form1 appeared within a minute"; }
-        sleep 0.2
-        tries=$((tries + 1))
-        window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
-    done
-    owner=$(xdotool getwindowpid "$window")
+    # wait-window.sh says why when it fails: lanwake ended, or a minute went by.
+    window=$("$(dirname "$0")/../sandbox/wait-window.sh" Form1 60 "$pid") || {
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        fail "the packaged lanwake showed no window"
+    }
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    [ "$owner" = "$pid" ] || fail "the window Form1 belongs to process $owner, not to lanwake ($pid)"
     echo "the packaged lanwake showed its window Form1 ($window)"
     ;;
 

@@ -3,7 +3,7 @@
 // offscreen platform unless another is asked for, since Qt allows only one
 // application object per process and gtest_discover_tests runs the binary
 // at build time, where there may be no display.
-#include "tapplication.h"
+#include "ui/tapplication.h"
 
 #include <gtest/gtest.h>
 

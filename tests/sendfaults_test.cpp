@@ -5,7 +5,7 @@
 // sender's calls come here first; each passes through to the kernel unless a
 // test has armed a fault. It runs in the test namespace, since most calls do
 // reach the kernel.
-#include "netns/sandbox.h"
+#include "sandbox/sandbox.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"
 

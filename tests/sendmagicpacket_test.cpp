@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Real broadcasts, made only inside the namespace of tests/netns/in-netns.sh:
+// Real broadcasts, made only inside the namespace of sandbox/in-netns.sh:
 // a receiver on lw1, the far end of the veth pair, sees what goes on the wire.
-#include "netns/sandbox.h"
+#include "sandbox/sandbox.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"
@@ -11,7 +11,11 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -83,19 +87,31 @@ TEST_F(SendMagicPacket, NoRouteRaisesTheSystemErrorAndSendsNothing)
     EXPECT_FALSE(m_wire->receive(kNothing));
 }
 
-// Lowers the descriptor limit so that the next descriptor cannot be had.
+// Lowers the descriptor limit so that only the next `free` descriptors can be
+// had (none by default), and restores it on leaving.
 class NoFreeDescriptor {
 public:
-    NoFreeDescriptor()
+    explicit NoFreeDescriptor(int free = 0)
     {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        const int lowestFree = ::dup(0);
+        if (::getrlimit(RLIMIT_NOFILE, &m_saved) != 0)
+            throw std::system_error(errno, std::system_category(), "getrlimit");
+        // The lowest free descriptor, whichever of 0, 1, 2 may be closed.
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowestFree < 0)
+            throw std::system_error(errno, std::system_category(), "open(/dev/null)");
         ::close(lowestFree);
         rlimit lowered = m_saved;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree + free);
+        if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
+            throw std::system_error(errno, std::system_category(), "setrlimit");
     }
-    ~NoFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    ~NoFreeDescriptor()
+    {
+        if (::setrlimit(RLIMIT_NOFILE, &m_saved) != 0)
+            ADD_FAILURE() << "cannot restore the descriptor limit: " << std::strerror(errno);
+    }
+    NoFreeDescriptor(const NoFreeDescriptor &) = delete;
+    NoFreeDescriptor &operator=(const NoFreeDescriptor &) = delete;
 
 private:
     rlimit m_saved{};
@@ -148,6 +164,34 @@ TEST_F(SendMagicPacket, LeavesNoDescriptorOpenWhetherItSucceedsOrFails)
         }
     }
     EXPECT_EQ(failures, 6666);
+    EXPECT_EQ(sandbox::openDescriptorCount(), before);
+}
+
+// The sandbox's own clean-up: an UnreachableNamespace that cannot be made
+// leaves the thread where it was and no descriptor open.
+ino_t threadNamespace()
+{
+    struct stat info{};
+    if (::stat("/proc/thread-self/ns/net", &info) != 0)
+        throw std::system_error(errno, std::system_category(), "stat(/proc/thread-self/ns/net)");
+    return info.st_ino;
+}
+
+TEST(UnreachableNamespace, FailingToOpenItLeavesTheThreadHomeAndNothingOpen)
+{
+    REQUIRE_SANDBOX();
+    const ino_t home = threadNamespace();
+    const int before = sandbox::openDescriptorCount();
+    // UndefinedBehaviorSanitizer checks an object's type through a pipe the
+    // first time it meets that type; with no descriptor to spare, that check
+    // itself would fail. So it meets the exception's type here first.
+    [[maybe_unused]] const std::system_error seen(EMFILE, std::system_category(), "");
+    {
+        // One descriptor for the home namespace, none for the new one.
+        NoFreeDescriptor limit(1);
+        EXPECT_THROW(sandbox::UnreachableNamespace(), std::system_error);
+    }
+    EXPECT_EQ(threadNamespace(), home);
     EXPECT_EQ(sandbox::openDescriptorCount(), before);
 }
 

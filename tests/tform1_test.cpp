@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real window on Qt's offscreen platform, driven by real clicks, with its
-// packets caught on the wire. The binary runs inside tests/netns/in-netns.sh.
-#include "netns/sandbox.h"
-#include "tapplication.h"
-#include "tform1.h"
+// packets caught on the wire. The binary runs inside sandbox/in-netns.sh.
+#include "sandbox/sandbox.h"
+#include "ui/tapplication.h"
+#include "ui/tform1.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's rules that need no window: the title, the error box's text
 // and the 8-bit form of the address.
-#include "addresstext.h"
-#include "tapplication.h"
+#include "ui/addresstext.h"
+#include "ui/tapplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Sends one magic packet for the address given, for tests that watch the wire
 // with other tools. Refuses to run outside the test network namespace.
-#include "netns/sandbox.h"
+#include "sandbox/sandbox.h"
 #include "wake/sendmagicpacket.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 // Prints each datagram that reaches port 32767 on lw1, the far end of the test
 // namespace's veth pair, as "DESTINATION LENGTH HEX", until COUNT have come
 // or SECONDS have passed. For tests that drive the real binary.
-#include "netns/sandbox.h"
+#include "sandbox/sandbox.h"
 #include "wake/sendmagicpacket.h"
 
 #include <arpa/inet.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "addresstext.h"
+#include "ui/addresstext.h"
 
 #include "wake/formrules.h"
 

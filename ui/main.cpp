@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "nodisplayexit.h"
-#include "tapplication.h"
-#include "tform1.h"
+#include "ui/nodisplayexit.h"
+#include "ui/tapplication.h"
+#include "ui/tform1.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "nodisplayexit.h"
+#include "ui/nodisplayexit.h"
 
 #include <cstdio>
 #include <cstdlib>

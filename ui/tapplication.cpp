@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tapplication.h"
+#include "ui/tapplication.h"
 
 #include "wake/formrules.h"
 

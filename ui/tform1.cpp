@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tform1.h"
+#include "ui/tform1.h"
 
-#include "addresstext.h"
-#include "tapplication.h"
+#include "ui/addresstext.h"
+#include "ui/tapplication.h"
 #include "ui_tform1.h"
 #include "wake/formrules.h"
 #include "wake/sendmagicpacket.h"
@@ -21,7 +21,7 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     // uic sizes a top-level window but leaves its position to the window
     // system; lanwake opens where its description puts it.
-    move(470, 289);
+    move(kPosition);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
@@ -86,11 +86,11 @@ bool TForm1::event(QEvent *event)
 
 void TForm1::fitFrame()
 {
-    // 374 x 119 is the window's outer size, frame included. Without a window
-    // manager there is no frame and the client area keeps that size.
+    // kOuterSize includes the frame. Without a window manager there is no
+    // frame and the client area keeps that size.
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0)
         return;
     m_frameFitted = true;
-    resize(QSize(374, 119) - frame);
+    resize(kOuterSize - frame);
 }

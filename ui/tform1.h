@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +26,10 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // Where the window opens, and its outer size, frame included.
+    static constexpr QPoint kPosition{470, 289};
+    static constexpr QSize kOuterSize{374, 119};
 
 public slots:
     // Single send: sends one packet. Repeat mode: starts or stops Timer1.

@@ -6,9 +6,10 @@
 
 namespace wake {
 
-// A failed send. what() is the text shown to the user; code() is the system's
-// error number behind it: errno, or WSAGetLastError() on Windows (0 where
-// there is none, as for a short send).
+// A send that failed, from making the socket to handing over the datagram.
+// what() is the text shown to the user; code() is the system's error number
+// behind it: errno, or WSAGetLastError() on Windows (0 where there is none,
+// as for a short send).
 class SocketError : public std::runtime_error {
 public:
     SocketError(const std::string &message, int code);

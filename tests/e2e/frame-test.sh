@@ -2,27 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Under a real window manager (openbox, in Xvfb) the window's outer size,
 # frame included, is 374 x 119 and its frame's top-left corner is at 470,289.
-# Run it through tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# Run it through sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: frame-test.sh LANWAKE
 set -eu
 lanwake=$1
 
-. "$(dirname "$0")/../netns/require.sh"
-require_netns
-require_tools openbox xdotool xwininfo xprop
+. "$(dirname "$0")/common.sh"
+require_tools openbox xwininfo xprop
 
-pids=
-log=
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    [ -z "$log" ] || rm -f "$log"
-}
-trap cleanup EXIT
-
-log=$(mktemp)
-openbox --sm-disable >"$log" 2>&1 &
-pids="$pids $!"
+start openbox openbox --sm-disable
 # openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
 managed=
 for _ in $(seq 200); do
@@ -32,19 +20,10 @@ for _ in $(seq 200); do
     fi
     sleep 0.1
 done
-if [ -z "$managed" ]; then
-    echo "FAILED: openbox did not take the screen:" >&2
-    cat "$log" >&2
-    exit 1
-fi
+[ -n "$managed" ] || fail "openbox did not take the screen"
 
-"$lanwake" >/dev/null 2>&1 &
-pids="$pids $!"
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-if [ -z "$window" ]; then
-    echo "FAILED: no window named Form1 appeared" >&2
-    exit 1
-fi
+start lanwake "$lanwake"
+wait_window Form1 20 "$pid"
 
 # The window settles once it is framed and fitted: poll until it measures right.
 measure() {

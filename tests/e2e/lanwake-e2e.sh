@@ -2,32 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The real lanwake binary in a real X server (Xvfb), driven with xdotool as a
 # user would, with what it sends caught on the wire. Run it through
-# tests/netns/in-netns.sh and tests/x11/with-xvfb.sh:
+# sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: lanwake-e2e.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1
 wire_listen=$2
 
-. "$(dirname "$0")/../netns/require.sh"
-require_netns
-require_tools xdotool
-
-dir=$(mktemp -d)
-pids=
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    for log in "$dir"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+. "$(dirname "$0")/common.sh"
 
 # Waits up to $1 tenths of a second for the command that follows to succeed.
 within() {
@@ -55,15 +36,14 @@ packet_for() {
     for _ in $(seq 16); do printf '%s' "$1"; done
 }
 
-"$lanwake" >"$dir/lanwake.log" 2>&1 &
-pids="$pids $!"
-# A pipeline's status is head's: what tells is whether a window id came out.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-[ -n "$window" ] || fail "no window named Form1 appeared"
+start lanwake "$lanwake"
+lanwake_pid=$pid
+wait_window Form1 20 "$lanwake_pid"
+form1=$window
 echo "window Form1 is up"
 
 # Controls, by their centres in the window's client area.
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+click_at() { xdotool mousemove --window "$form1" "$1" "$2" click 1; }
 edit1() { click_at 108 18; }
 button1() { click_at 268 40; }
 checkbox1() { click_at 30 60; }
@@ -95,8 +75,8 @@ wait "$listener" || fail "repeat mode sent nothing"
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 [ "$elapsed_ms" -ge 1000 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
 grep -q "$(packet_for 01020304050a)" "$dir/wire" || fail "repeat mode sent: $(cat "$dir/wire")"
-notice=$(timeout 10 xdotool search --sync --onlyvisible --name '^lanwake$' | head -n 1)
-[ -n "$notice" ] || fail "no notice appeared after the tick"
+wait_window lanwake 10 "$lanwake_pid"
+notice=$window
 echo "repeat mode sent after ${elapsed_ms} ms and showed the notice"
 
 # Close the notice, stop, and see that nothing more is sent.

@@ -1,10 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Without a display lanwake says so in one line and exits with status 1.
-# usage: no-display-test.sh LANWAKE
+# Run it through sandbox/in-netns.sh: usage: no-display-test.sh LANWAKE
 set -u
 lanwake=$1
 status=0
+
+. "$(dirname "$0")/../netns/require.sh"
+require_netns
 
 check() { # description, expected line, then the environment to run in
     description=$1

@@ -4,7 +4,7 @@
 # Stops unless this shell runs inside the namespace in-netns.sh makes.
 require_netns() {
     if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
-        echo "$(basename "$0"): run me through tests/netns/in-netns.sh" >&2
+        echo "$(basename "$0"): run me through sandbox/in-netns.sh" >&2
         exit 2
     fi
 }

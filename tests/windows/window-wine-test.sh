@@ -17,7 +17,7 @@ fi
 lanwake_exe=$1
 winprobe=$2
 wire_listen=$3
-with_xvfb=${LANWAKE_WITH_XVFB:-$(dirname "$0")/../x11/with-xvfb.sh}
+with_xvfb=${LANWAKE_WITH_XVFB:-$(dirname "$0")/../../sandbox/with-xvfb.sh}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine.sh"
 . "$here/../netns/require.sh"

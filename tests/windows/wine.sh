@@ -14,7 +14,7 @@
 
 wine_start() {
     if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
-        echo "$(basename "$0"): Wine runs only inside tests/netns/in-netns.sh" >&2
+        echo "$(basename "$0"): Wine runs only inside sandbox/in-netns.sh" >&2
         exit 2
     fi
     WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)

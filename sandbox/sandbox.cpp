@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sandbox.h"
+#include "sandbox/sandbox.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -38,7 +38,7 @@ std::string whyNotInside()
     for (const auto &name : names)
         found += (found.empty() ? "" : ", ") + name;
     return "not inside the test network namespace (interfaces: " + found +
-           "); run this test through tests/netns/in-netns.sh";
+           "); run this test through sandbox/in-netns.sh";
 }
 
 Receiver::Receiver(const std::string &interface, std::uint16_t port)
@@ -98,16 +98,27 @@ std::optional<Datagram> Receiver::receive(std::chrono::milliseconds timeout)
 }
 
 UnreachableNamespace::UnreachableNamespace()
-    : m_home(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+    : m_home(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)), m_unreachable(-1)
 {
     if (m_home < 0)
         fail("open(/proc/thread-self/ns/net)");
+    // Whatever fails below, the thread goes home and nothing stays open.
+    const auto undo = [this](const char *call) {
+        const int error = errno;
+        ::setns(m_home, CLONE_NEWNET);
+        if (m_unreachable >= 0)
+            ::close(m_unreachable);
+        ::close(m_home);
+        errno = error;
+        fail(call);
+    };
     if (::unshare(CLONE_NEWNET) != 0)
-        fail("unshare(CLONE_NEWNET)");
+        undo("unshare(CLONE_NEWNET)");
     m_unreachable = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     if (m_unreachable < 0)
-        fail("open(/proc/thread-self/ns/net)");
-    leave();
+        undo("open(/proc/thread-self/ns/net)");
+    if (::setns(m_home, CLONE_NEWNET) != 0)
+        undo("setns");
 }
 
 UnreachableNamespace::~UnreachableNamespace()

@@ -7,7 +7,7 @@
 #   with-xvfb.sh CMD...
 #
 # Programs under test that send must still run in a network namespace: put
-# this script inside tests/netns/in-netns.sh, not the other way round, so that
+# this script inside sandbox/in-netns.sh, not the other way round, so that
 # the server and its clients share the namespace (and its abstract sockets).
 set -eu
 

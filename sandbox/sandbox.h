@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Helpers for tests that put packets on a network: they only ever run inside
-// the namespace that tests/netns/in-netns.sh makes.
+// the namespace that sandbox/in-netns.sh makes.
 #pragma once
 
 #include <chrono>
