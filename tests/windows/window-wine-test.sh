@@ -199,9 +199,16 @@ echo "the four controls at their places, with their texts and states"
 # Tab order: Edit1, Button1, CheckBox1; Edit2 is disabled and skipped.
 [ "$(probe focus)" = 101 ] || fail "Edit1 does not have the focus at start: $(probe focus)"
 order=
+focused=101
 for _ in 1 2 3; do
     xdotool key Tab
-    order="$order $(probe focus)"
+    previous=$focused
+    for _ in $(seq 50); do
+        focused=$(probe focus)
+        [ "$focused" = "$previous" ] || break
+        sleep 0.1
+    done
+    order="$order $focused"
 done
 [ "$order" = " 102 103 101" ] || fail "Tab went through:$order"
 

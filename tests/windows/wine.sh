@@ -25,10 +25,13 @@ wine_start() {
     fi
     wine_dir=$(mktemp -d)
     export WINEPREFIX="$wine_dir/prefix"
+    mkdir "$WINEPREFIX"
     export WINEDEBUG=-all
     # No offer to install Mono or Gecko: nothing here needs them.
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    if ! "$WINE" wineboot -i >"$wine_dir/boot.log" 2>&1; then
+    # The server starts here, in this namespace, and stays until wine_stop
+    # ends it, however long the programs in between take.
+    if ! "$WINESERVER" -p >"$wine_dir/boot.log" 2>&1 || ! "$WINE" wineboot -i >>"$wine_dir/boot.log" 2>&1; then
         echo "SKIPPED: Wine could not make a prefix:" >&2
         cat "$wine_dir/boot.log" >&2
         wine_stop
@@ -39,13 +42,13 @@ wine_start() {
 
 # The process id of this prefix's server, if one runs.
 wine_server_pid() {
-    for comm in /proc/[0-9]*/comm; do
-        case $(cat "$comm" 2>/dev/null) in
+    for pid_dir in /proc/[0-9]*; do
+        read -r comm <"$pid_dir/comm" 2>/dev/null || continue
+        case $comm in
         wineserver*) ;;
         *) continue ;;
         esac
-        pid_dir=${comm%/comm}
-        if { tr '\0' '\n' <"$pid_dir/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+        if grep -qzx "WINEPREFIX=$WINEPREFIX" "$pid_dir/environ" 2>/dev/null; then
             echo "${pid_dir#/proc/}"
             return 0
         fi
@@ -56,23 +59,20 @@ wine_server_pid() {
 # Every Wine process of this prefix: server, programs, services (not the
 # shells and tools that have WINEPREFIX set for them).
 wine_processes() {
-    for environ in /proc/[0-9]*/environ; do
-        case $(readlink "${environ%/environ}/exe" 2>/dev/null) in
-        */wine*) ;;
+    for pid_dir in /proc/[0-9]*; do
+        read -r comm <"$pid_dir/comm" 2>/dev/null || continue
+        case $comm in
+        wineserver* | *.exe | wine*) ;;
         *) continue ;;
         esac
-        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-            pid=${environ#/proc/}
-            echo "${pid%/environ}"
+        if grep -qzx "WINEPREFIX=$WINEPREFIX" "$pid_dir/environ" 2>/dev/null; then
+            echo "${pid_dir#/proc/}"
         fi
     done
 }
 
 # Checked before anything sends: a server elsewhere would send from there.
 wine_here() {
-    # The server lingers a few seconds after its last client; start one for
-    # sure, here, with a program that does nothing.
-    "$WINE" cmd /c exit 0 >/dev/null 2>&1 || true
     server=$(wine_server_pid) || { echo "FAILED: no wineserver for $WINEPREFIX" >&2; exit 1; }
     if [ "$(readlink "/proc/$server/ns/net")" != "$(readlink /proc/self/ns/net)" ]; then
         echo "FAILED: the wineserver of $WINEPREFIX (pid $server) runs in another network namespace" >&2
