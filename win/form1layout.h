@@ -9,14 +9,14 @@
 
 namespace form1 {
 
-struct WindowSpec {
+struct WindowLayout {
     const wchar_t *caption;
     int left, top, width, height; // outer: frame and caption included
     const wchar_t *fontFace;
     int fontHeight; // negative: character height in pixels at 96 pixels per inch
 };
 
-struct ControlSpec {
+struct ControlLayout {
     const wchar_t *name;
     int id; // the control's id, which its notifications carry
     const wchar_t *windowClass;
@@ -26,13 +26,13 @@ struct ControlSpec {
     const wchar_t *text;
 };
 
-inline constexpr WindowSpec kForm1 = {L"Form1", 470, 289, 374, 119, L"MS Sans Serif", -11}; // 8 point
+inline constexpr WindowLayout kForm1 = {L"Form1", 470, 289, 374, 119, L"MS Sans Serif", -11}; // 8 point
 
 enum ControlId : int { kEdit1 = 101, kButton1, kCheckBox1, kEdit2 };
 
 inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
-inline constexpr ControlSpec kControls[] = {
+inline constexpr ControlLayout kControls[] = {
     {L"Edit1", kEdit1, L"EDIT", kChild | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 8, 8, 201, 21, L"00-1e-ec-0c-d3-13"},
     {L"Button1", kButton1, L"BUTTON", kChild | BS_PUSHBUTTON, 0, 224, 8, 89, 65, L"Send"},
     {L"CheckBox1", kCheckBox1, L"BUTTON", kChild | BS_AUTOCHECKBOX, 0, 8, 48, 89, 25, L"CheckBox1"},

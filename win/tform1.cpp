@@ -63,7 +63,7 @@ TForm1::TForm1(TApplication &application)
     const HINSTANCE instance = application.Instance();
     registerWindowClass(instance, &TForm1::WindowProc);
 
-    const form1::WindowSpec &form = form1::kForm1;
+    const form1::WindowLayout &form = form1::kForm1;
     Handle = ::CreateWindowExW(0, kWindowClass, form.caption, WS_OVERLAPPEDWINDOW, form.left, form.top, form.width,
                                form.height, nullptr, nullptr, instance, this);
     if (!Handle)
@@ -76,15 +76,15 @@ TForm1::TForm1(TApplication &application)
     ::SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 
     // Made in tab order, which is the order Tab walks them in.
-    for (const form1::ControlSpec &spec : form1::kControls) {
-        const HWND control = ::CreateWindowExW(spec.exStyle, spec.windowClass, spec.text, spec.style, spec.left,
-                                               spec.top, spec.width, spec.height, Handle,
-                                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance,
+    for (const form1::ControlLayout &entry : form1::kControls) {
+        const HWND control = ::CreateWindowExW(entry.exStyle, entry.windowClass, entry.text, entry.style, entry.left,
+                                               entry.top, entry.width, entry.height, Handle,
+                                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance,
                                                nullptr);
         if (!control)
             throw std::runtime_error("Cannot create the window's controls.");
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-        switch (spec.id) {
+        switch (entry.id) {
         case form1::kEdit1: Edit1 = control; break;
         case form1::kButton1: Button1 = control; break;
         case form1::kCheckBox1: CheckBox1 = control; break;
