@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds lanwake and runs every test: once as
+# Installs what is missing, builds lanwake (for Linux, and for Windows with
+# MinGW-w64) and runs every test: for Linux once as
 # shipped, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Tests that send do so only inside network namespaces of their own.
 set -eu
@@ -10,7 +11,8 @@ cd "$(dirname "$0")"
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 strace tshark xvfb xdotool wmctrl x11-utils openbox \
     desktop-file-utils appstream dpkg-dev file lintian apt devscripts fonts-cantarell \
-    dbus-daemon at-spi2-core python3-pyatspi
+    dbus-daemon at-spi2-core python3-pyatspi \
+    $WINDOWS_PACKAGES
 
 jobs=$(nproc)
 
@@ -20,6 +22,16 @@ echo "== lanwake: build and test"
 cmake --preset shipped
 cmake --build --preset shipped --parallel "$jobs"
 ctest --preset shipped --parallel "$jobs"
+
+# Windows: both builds are made; the 32-bit one only has its imports checked
+# (this kernel cannot run 32-bit programs), the 64-bit one is tested under
+# Wine, in network namespaces of its own (tests/windows/wine.sh).
+for preset in win64 win32; do
+    echo "== lanwake for Windows, $preset: build and test"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" --parallel "$jobs"
+    ctest --preset "$preset" --parallel "$jobs"
+done
 
 echo "== lanwake: build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 # A report ends its process with a failure (-fno-sanitize-recover=all for

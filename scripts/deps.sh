@@ -28,3 +28,6 @@ need_packages() {
 # What building lanwake takes.
 # librsvg2-bin renders the icon's PNGs from its SVG.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev librsvg2-bin"
+# What building lanwake.exe (MinGW-w64, GoogleTest's sources, the icon, the
+# installer) and testing it under Wine take.
+WINDOWS_PACKAGES="mingw-w64 g++-mingw-w64 googletest librsvg2-bin icoutils nsis zip unzip wine64 fonts-wine"

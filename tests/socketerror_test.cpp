@@ -20,7 +20,7 @@ class SocketErrorFromErrno : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(SocketErrorFromErrno, GivesTheMessageTheUserSees)
 {
-    const auto error = wake::SocketError::fromErrno(GetParam().code);
+    const auto error = wake::SocketError::fromSystemError(GetParam().code);
     EXPECT_EQ(error.what(), GetParam().message);
     EXPECT_EQ(error.code(), GetParam().code);
 }

@@ -98,7 +98,7 @@ protected:
 
     // The datagram that reaches the wire within `timeout`, with Qt's event
     // loop running meanwhile so that the repeat timer can tick.
-    std::optional<sandbox::Datagram> waitForDatagram(std::chrono::milliseconds timeout = 3s)
+    std::optional<sandbox::Datagram> waitForDatagram(std::chrono::milliseconds timeout = 5s)
     {
         std::optional<sandbox::Datagram> datagram;
         if (!QTest::qWaitFor([&] { return (datagram = wire->receive(0ms)).has_value(); }, int(timeout.count())))

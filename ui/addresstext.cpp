@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/addresstext.h"
 
-#include <QList>
+#include "wake/formrules.h"
 
-std::string addressBytes(QStringView text)
-{
-    std::string bytes;
-    for (const char32_t c : text.toUcs4())
-        bytes += c <= 0xFF ? static_cast<char>(c) : '?';
-    return bytes;
-}
+std::string addressBytes(QStringView text) { return wake::AddressBytes({text.utf16(), std::size_t(text.size())}); }

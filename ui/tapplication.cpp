@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tapplication.h"
 
+#include "wake/formrules.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDir>
@@ -158,15 +160,13 @@ TApplication::~TApplication()
 QString TApplication::titleFor(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).fileName();
-    const QString stem = name.left(name.indexOf(u'.'));
-    return stem.left(1) + stem.mid(1).toLower();
+    return QString::fromStdU16String(
+        wake::TitleFor(name.toStdU16String(), [](char32_t c) { return QChar::toLower(c); }));
 }
 
 QString TApplication::errorText(const QString &message)
 {
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
+    return QString::fromStdU16String(wake::ErrorText(message.toStdU16String()));
 }
 
 void TApplication::setMainForm(QWidget *form)

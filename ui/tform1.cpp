@@ -4,13 +4,13 @@
 #include "ui/addresstext.h"
 #include "ui/tapplication.h"
 #include "ui_tform1.h"
+#include "wake/formrules.h"
 #include "wake/sendmagicpacket.h"
 #include "ui/windowgone.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 
-#include <algorithm>
 #include <stdexcept>
 
 // Handlers end with a catch for everything: an error leaves the handler's
@@ -75,14 +75,10 @@ try {
 
 int TForm1::repeatInterval() const
 {
-    const QString text = ui->Edit2->text().trimmed();
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    bool ok = false;
-    const qlonglong ms = digitsOnly ? text.toLongLong(&ok) : 0;
-    if (!ok || ms < kMinimumInterval || ms > kMaximumInterval)
-        throw std::runtime_error("Interval must be a whole number of milliseconds from 1000 to 86400000.");
-    return static_cast<int>(ms);
+    const std::optional<int> ms = wake::RepeatInterval(ui->Edit2->text().toStdU16String());
+    if (!ms)
+        throw std::runtime_error(wake::kIntervalRefusal);
+    return *ms;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

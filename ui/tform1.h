@@ -31,12 +31,6 @@ public:
     static constexpr QPoint kPosition{470, 289};
     static constexpr QSize kOuterSize{374, 119};
 
-    // Repeat mode's period, read from Edit2 when Start is pressed. A second
-    // at least: a person who closes the notice must be able to reach Stop
-    // before the next one comes.
-    static constexpr int kMinimumInterval = 1000;     // ms
-    static constexpr int kMaximumInterval = 86400000; // ms, one day
-
 public slots:
     // Single send: sends one packet. Repeat mode: starts or stops Timer1.
     void Button1Click();

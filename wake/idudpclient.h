@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "wake/systemsocket.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,7 +35,7 @@ public:
     void SendBuffer(std::span<const std::uint8_t> bytes);
 
 private:
-    int m_fd;
+    system::Socket m_socket;
     bool m_broadcastEnabled = false;
 };
 

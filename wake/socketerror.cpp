@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "wake/socketerror.h"
 
-#include <cerrno>
-#include <string.h> // strerrordesc_np
+#include "wake/systemsocket.h"
 
 namespace wake {
 
@@ -11,16 +10,11 @@ SocketError::SocketError(const std::string &message, int code)
 {
 }
 
-SocketError SocketError::fromErrno(int code)
+SocketError SocketError::fromSystemError(int code)
 {
-    if (code == EMSGSIZE)
+    if (code == system::kMessageTooLong)
         return SocketError("Package Size Too Big.", code);
-    // strerrordesc_np, unlike strerror, is thread-safe, ignores the locale and
-    // gives nothing for a number it does not know; the text after the line
-    // break is then empty.
-    const char *description = strerrordesc_np(code);
-    return SocketError("Socket Error # " + std::to_string(code) + "\r\n" + (description ? description : ""),
-                       code);
+    return SocketError("Socket Error # " + std::to_string(code) + "\r\n" + system::describe(code), code);
 }
 
 } // namespace wake

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The rules both windows share, at the level where they are written once.
+// The Qt window's own adapters are tested in ui_test, the period as the window
+// reads it in tform1_test.
+#include "wake/formrules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct IntervalCase {
+    const char *name;
+    std::u16string text;
+    std::optional<int> expected;
+};
+
+void PrintTo(const IntervalCase &c, std::ostream *os) { *os << c.name; }
+
+class RepeatInterval : public testing::TestWithParam<IntervalCase> {};
+
+TEST_P(RepeatInterval, IsAWholeNumberOfMillisecondsInRange)
+{
+    EXPECT_EQ(wake::RepeatInterval(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RepeatInterval,
+    testing::Values(IntervalCase{"Lowest", u"1000", 1000}, IntervalCase{"Highest", u"86400000", 86400000},
+                    IntervalCase{"BelowLowest", u"999", std::nullopt},
+                    IntervalCase{"AboveHighest", u"86400001", std::nullopt},
+                    IntervalCase{"LeadingZeros", u"0003000", 3000},
+                    IntervalCase{"BlanksAround", u" \t\r\n3000\u00a0\u3000", 3000},
+                    IntervalCase{"BlankInside", u"3 000", std::nullopt},
+                    IntervalCase{"Empty", u"", std::nullopt}, IntervalCase{"OnlyBlanks", u" \t ", std::nullopt},
+                    IntervalCase{"Sign", u"+3000", std::nullopt}, IntervalCase{"Minus", u"-3000", std::nullopt},
+                    IntervalCase{"Fraction", u"3000.5", std::nullopt},
+                    IntervalCase{"Exponent", u"3e3", std::nullopt},
+                    // Long enough to overflow any integer on the way.
+                    IntervalCase{"Huge", u"184467440737095516161844674407370955161", std::nullopt},
+                    IntervalCase{"ArabicIndicDigits", u"\u0663\u0660\u0660\u0660", std::nullopt},
+                    IntervalCase{"FullwidthDigits", u"\uff13\uff10\uff10\uff10", std::nullopt}),
+    [](const testing::TestParamInfo<IntervalCase> &info) { return std::string(info.param.name); });
+
+TEST(RepeatInterval, RefusalNamesTheRange)
+{
+    EXPECT_STREQ(wake::kIntervalRefusal, "Interval must be a whole number of milliseconds from 1000 to 86400000.");
+}
+
+// A lower-casing that shows which characters went through it.
+char32_t marked(char32_t c) { return c == U'A' ? U'a' : c == U'\U00010400' ? U'\U00010428' : c == U'É' ? U'é' : c; }
+
+TEST(TitleFor, KeepsTheFirstCharacterAndLowersTheRestUpToTheFirstDot)
+{
+    EXPECT_EQ(wake::TitleFor(u"AAA.Setup.exe", marked), u"Aaa");
+    EXPECT_EQ(wake::TitleFor(u"lanwake.exe", marked), u"lanwake");
+    EXPECT_EQ(wake::TitleFor(u"ÉA", marked), u"Éa");
+    EXPECT_EQ(wake::TitleFor(u".hidden", marked), u"");
+    EXPECT_EQ(wake::TitleFor(u"", marked), u"");
+    // A character beyond the Basic Multilingual Plane is one character, first
+    // or not.
+    EXPECT_EQ(wake::TitleFor(u"\U00010400\U00010400", marked), u"\U00010400\U00010428");
+}
+
+TEST(ErrorText, AppendsAFullStopAfterACharacterAboveIt)
+{
+    EXPECT_EQ(wake::ErrorText(u"Socket Error # 10051\r\nx"), u"Socket Error # 10051\r\nx.");
+    EXPECT_EQ(wake::ErrorText(u"Socket Error # 10051\r\n"), u"Socket Error # 10051\r\n");
+    EXPECT_EQ(wake::ErrorText(u"Cannot allocate socket."), u"Cannot allocate socket.");
+    EXPECT_EQ(wake::ErrorText(u"a-"), u"a-");
+    EXPECT_EQ(wake::ErrorText(u"a/"), u"a/.");
+    EXPECT_EQ(wake::ErrorText(u"é"), u"é.");
+    EXPECT_EQ(wake::ErrorText(u""), u"");
+}
+
+TEST(AddressBytes, TakesOneByteForEachCharacter)
+{
+    EXPECT_EQ(wake::AddressBytes(u"00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13");
+    EXPECT_EQ(wake::AddressBytes(u"é ÿ\u00a0"), "\xe9 \xff\xa0");
+    EXPECT_EQ(wake::AddressBytes(u"€ſ"), "??");
+    EXPECT_EQ(wake::AddressBytes(u"00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?");
+    // A lone surrogate is a character of its own, too.
+    EXPECT_EQ(wake::AddressBytes(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}), "a?b?");
+    EXPECT_EQ(wake::AddressBytes(u""), "");
+}
+
+} // namespace

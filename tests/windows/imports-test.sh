@@ -1,0 +1,23 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Checks that a Windows program imports only DLLs that ship with Windows, so
+# that it runs from a bare folder: no MinGW runtime, no C++ library beside it.
+# usage: imports-test.sh OBJDUMP PROGRAM.EXE
+set -eu
+objdump=$1
+program=$2
+
+imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+[ -n "$imports" ] || { echo "FAILED: no imports found in $program" >&2; exit 1; }
+status=0
+for dll in $imports; do
+    case $dll in
+    kernel32.dll | user32.dll | gdi32.dll | ws2_32.dll | msvcrt.dll | comctl32.dll | advapi32.dll) ;;
+    *)
+        echo "FAILED: $program imports $dll, which does not ship with Windows" >&2
+        status=1
+        ;;
+    esac
+done
+echo "$program imports:" $imports
+exit "$status"

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// SendMagicPacket on Windows Sockets, under Wine. wake-wine-test.sh runs each
+// suite in the namespace it names in LANWAKE_WINE_NETWORK, with a Wine server
+// started there, and checks the wire from the Linux side of the veth:
+//   OnTheTestNetwork  the test namespace: sends what the script expects;
+//   WithNoNetwork     a namespace with no interface up: every send fails.
+#include "wake/idudpclient.h"
+#include "wake/sendmagicpacket.h"
+#include "wake/socketerror.h"
+
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool runsIn(const char *network)
+{
+    const char *value = std::getenv("LANWAKE_WINE_NETWORK");
+    return value && std::string(value) == network;
+}
+
+#define REQUIRE_NETWORK(name)                                                                                          \
+    do {                                                                                                               \
+        if (!runsIn(name))                                                                                             \
+            GTEST_SKIP() << "runs only through wake-wine-test.sh, in the namespace " name;                             \
+    } while (false)
+
+// The handle that the next socket gets. Windows and Wine both give a new
+// handle the lowest free slot of the process's table, so this stays the same
+// as long as no socket is left open. (Wine has no GetProcessHandleCount.)
+SOCKET nextSocketHandle()
+{
+    const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::closesocket(socket);
+    return socket;
+}
+
+std::string systemDescription(int code)
+{
+    char *buffer = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(code), 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+    std::string text(buffer ? buffer : "", buffer ? length : 0);
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+// nextSocketHandle() sees a socket that stays open: without this, an
+// unchanged handle would prove nothing.
+void expectNextHandleSeesAnOpenSocket()
+{
+    const SOCKET free = nextSocketHandle();
+    ASSERT_NE(free, INVALID_SOCKET);
+    const SOCKET leaked = ::socket(AF_INET, SOCK_DGRAM, 0);
+    EXPECT_NE(nextSocketHandle(), free);
+    ::closesocket(leaked);
+    EXPECT_EQ(nextSocketHandle(), free);
+}
+
+// The script checks that exactly these datagrams reach the wire, in order:
+// the startup address, the zero address, 01:02:03:04:05:06, then ten for
+// 0a:0b:0c:0d:0e:0f.
+TEST(OnTheTestNetwork, SendsOneDatagramPerCall)
+{
+    REQUIRE_NETWORK("test");
+    wake::SendMagicPacket("00-1e-ec-0c-d3-13");
+    wake::SendMagicPacket("not an address");
+    wake::SendMagicPacket(" 01:02:03:04:05:06\t");
+}
+
+TEST(OnTheTestNetwork, LeavesNoSocketHandleOpen)
+{
+    REQUIRE_NETWORK("test");
+    wake::SendMagicPacket("0a-0b-0c-0d-0e-0f"); // starts Windows Sockets, once for the process
+    expectNextHandleSeesAnOpenSocket();
+    const SOCKET before = nextSocketHandle();
+    for (int i = 0; i < 9; ++i)
+        wake::SendMagicPacket("0a-0b-0c-0d-0e-0f");
+    EXPECT_EQ(nextSocketHandle(), before);
+}
+
+TEST(WithNoNetwork, SendFailsWithNetworkUnreachable)
+{
+    REQUIRE_NETWORK("none");
+    try {
+        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
+        ADD_FAILURE() << "no error raised";
+    } catch (const wake::SocketError &error) {
+        EXPECT_EQ(error.code(), WSAENETUNREACH);
+        EXPECT_EQ(error.what(), "Socket Error # 10051\r\n" + systemDescription(WSAENETUNREACH));
+    }
+}
+
+TEST(WithNoNetwork, FailedSendsLeaveNoSocketHandleOpen)
+{
+    REQUIRE_NETWORK("none");
+    EXPECT_THROW(wake::SendMagicPacket("00-1e-ec-0c-d3-13"), wake::SocketError); // starts Windows Sockets
+    expectNextHandleSeesAnOpenSocket();
+    const SOCKET before = nextSocketHandle();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_THROW(wake::SendMagicPacket("00-1e-ec-0c-d3-13"), wake::SocketError);
+    EXPECT_EQ(nextSocketHandle(), before);
+}
+
+TEST(WithNoNetwork, TooLongADatagramIsPackageSizeTooBig)
+{
+    REQUIRE_NETWORK("none");
+    wake::TIdUDPClient client;
+    client.Host = wake::kBroadcastHost;
+    client.Port = wake::kWakePort;
+    client.SetBroadcastEnabled(true);
+    const std::vector<std::uint8_t> tooLong(70000);
+    try {
+        client.SendBuffer(tooLong);
+        ADD_FAILURE() << "no error raised";
+    } catch (const wake::SocketError &error) {
+        EXPECT_STREQ(error.what(), "Package Size Too Big.");
+        EXPECT_EQ(error.code(), WSAEMSGSIZE);
+    }
+}
+
+TEST(WithNoNetwork, NoWinsockGivesCannotAllocateSocket)
+{
+    REQUIRE_NETWORK("none");
+    // The first send starts Windows Sockets for the process; undoing every
+    // start from under the sender makes its socket() fail.
+    EXPECT_THROW(wake::SendMagicPacket("00-1e-ec-0c-d3-13"), wake::SocketError);
+    int stops = 0;
+    while (::WSACleanup() == 0)
+        ++stops;
+    ASSERT_GT(stops, 0);
+    try {
+        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
+        ADD_FAILURE() << "no error raised";
+    } catch (const wake::SocketError &error) {
+        EXPECT_STREQ(error.what(), "Cannot allocate socket.");
+        EXPECT_EQ(error.code(), WSANOTINITIALISED);
+    }
+    WSADATA data;
+    for (int i = 0; i < stops; ++i)
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+}
+
+} // namespace

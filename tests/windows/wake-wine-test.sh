@@ -1,0 +1,80 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The Windows build of wake/ under Wine, in the namespace of in-netns.sh:
+# its tests that need no network, then its sends, caught on the Linux side of
+# the veth by wire_listen, then a namespace of its own with no interface up,
+# where every send must fail and nothing may reach the wire.
+# usage: wake-wine-test.sh WAKE_TEST.EXE WAKE_NET_TEST.EXE WIRE_LISTEN
+set -eu
+no_network=
+if [ "$1" = --no-network ]; then
+    no_network=1
+    shift
+fi
+wake_test=$1
+net_test=$2
+wire_listen=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine.sh"
+
+if [ -n "$no_network" ]; then
+    # Inside the namespace with no interface up (see the end of the script).
+    trap wine_stop EXIT
+    wine_start
+    LANWAKE_WINE_NETWORK=none "$WINE" "$net_test" --gtest_filter='WithNoNetwork.*'
+    exit
+fi
+. "$here/../netns/require.sh"
+require_netns
+
+dir=$(mktemp -d)
+listener=
+cleanup() {
+    [ -z "$listener" ] || kill "$listener" 2>/dev/null || true
+    wine_stop
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+wine_start
+
+echo "== the tests that need no network"
+"$WINE" "$wake_test"
+
+echo "== sends, on the test network"
+"$wire_listen" 13 60 >"$dir/wire" &
+listener=$!
+until grep -q listening "$dir/wire"; do sleep 0.1; done
+wine_here
+LANWAKE_WINE_NETWORK=test "$WINE" "$net_test" --gtest_filter='OnTheTestNetwork.*'
+wait "$listener" || { echo "FAILED: the wire got only: $(cat "$dir/wire")" >&2; exit 1; }
+listener=
+
+packet_for() {
+    printf '255.255.255.255 102 ffffffffffff'
+    for _ in $(seq 16); do printf '%s' "$1"; done
+    echo
+}
+{
+    echo listening
+    packet_for 001eec0cd313
+    packet_for 000000000000
+    packet_for 010203040506
+    for _ in $(seq 10); do packet_for 0a0b0c0d0e0f; done
+} >"$dir/expected"
+if ! diff "$dir/expected" "$dir/wire" >&2; then
+    echo "FAILED: the wire differs from what was sent (above: - expected, + got)" >&2
+    exit 1
+fi
+echo "the wire got the 13 datagrams sent, each 102 bytes to 255.255.255.255:32767"
+
+echo "== sends, with no network"
+"$wire_listen" 1 600 >"$dir/wire" &
+listener=$!
+until grep -q listening "$dir/wire"; do sleep 0.1; done
+unshare -n "$0" --no-network "$wake_test" "$net_test" "$wire_listen"
+sleep 1 # ample for a datagram to cross the veth
+if [ "$(cat "$dir/wire")" != listening ]; then
+    echo "FAILED: a send with no network reached the wire: $(cat "$dir/wire")" >&2
+    exit 1
+fi
+echo "nothing reached the wire"

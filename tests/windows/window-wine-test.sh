@@ -1,0 +1,292 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# lanwake.exe under Wine on Xvfb, clicked with xdotool at screen coordinates
+# as a user would, read back with winprobe, and what it sends caught on the
+# Linux side of the veth with wire_listen. Run it through in-netns.sh and
+# with-xvfb.sh; it makes its Wine prefix itself (wine.sh).
+# usage: window-wine-test.sh LANWAKE.EXE WINPROBE.EXE WIRE_LISTEN
+#
+# The part that needs no network runs again in a namespace of its own with
+# no interface up, with its own X server and Wine prefix (--no-network).
+set -eu
+no_network=
+if [ "$1" = --no-network ]; then
+    no_network=1
+    shift
+fi
+lanwake_exe=$1
+winprobe=$2
+wire_listen=$3
+with_xvfb=${LANWAKE_WITH_XVFB:-$(dirname "$0")/../../sandbox/with-xvfb.sh}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine.sh"
+. "$here/../netns/require.sh"
+require_tools xdotool xwininfo xprop openbox
+
+dir=$(mktemp -d)
+pids=
+cleanup() {
+    probe_stop 2>/dev/null || true
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    wine_stop
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in "$dir"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+within() {
+    tenths=$1
+    shift
+    while ! "$@" 2>/dev/null; do
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+
+# winprobe, started once (probe_start) and asked one command at a time.
+probe_start() {
+    mkfifo "$dir/probe.in" "$dir/probe.out"
+    "$WINE" "$winprobe" serve <"$dir/probe.in" >"$dir/probe.out" 2>>"$dir/probe.log" &
+    pids="$pids $!"
+    exec 3>"$dir/probe.in" 4<"$dir/probe.out"
+}
+probe_stop() { exec 3>&- 4<&-; }
+probe() {
+    echo "$*" >&3
+    while IFS= read -r line <&4; do
+        [ "$line" = end ] && return 0
+        printf '%s\n' "$line"
+    done
+    return 1
+}
+boxes() { probe boxes; }
+no_box() { [ -z "$(boxes)" ]; }
+one_box() { [ "$(boxes | wc -l)" -eq 1 ]; }
+control() { probe controls | awk -F '\t' -v id="$1" '$1 == id'; }
+caption() { control "$1" | cut -f 11; }
+# The program has ended (a zombie until waited for counts as ended).
+ended() {
+    state=$(sed -n "s/^State:[[:space:]]*\(.\).*/\1/p" "/proc/$lanwake/status" 2>/dev/null || true)
+    [ -z "$state" ] || [ "$state" = Z ]
+}
+says() { [ "$(caption "$1")" = "$2" ]; }
+checked() { [ "$(control "$1" | cut -f 10)" = checked ]; }
+form_active() { probe state | grep -q "active=Form1"; }
+error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
+
+# A window manager, as every Windows desktop has one: it gives the focus
+# back to Form1 when a box closes, which Wine leaves to it.
+start_window_manager() {
+    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    pids="$pids $!"
+    within 200 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+        fail "openbox did not take the screen"
+}
+
+# Starts the program under the name $1 and waits for its window.
+start_lanwake() {
+    cp "$lanwake_exe" "$wine_dir/$1"
+    "$WINE" "$wine_dir/$1" >"$dir/lanwake.log" 2>&1 &
+    lanwake=$!
+    pids="$pids $lanwake"
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+    [ -n "$window" ] || fail "no window named Form1 appeared"
+    form=$(probe form)
+    origin_x=$(printf "%s\n" "$form" | cut -f 7)
+    origin_y=$(printf "%s\n" "$form" | cut -f 8)
+    xdotool windowfocus --sync "$window"
+}
+
+# Clicks at a point of Form1's client area, in screen coordinates.
+# A click as a hand makes it: the pointer comes to the spot, and the button
+# is held down a moment. Wine takes a press on a window that a box has
+# just given back only after the pointer has moved over it.
+click_at() {
+    xdotool mousemove --sync $((origin_x + $1 + 3)) $((origin_y + $2 + 3)) sleep 0.1 \
+        mousemove --sync $((origin_x + $1)) $((origin_y + $2)) mousedown 1 sleep 0.1 mouseup 1
+}
+edit1() { click_at 108 18; }
+button1() { click_at 268 40; }
+checkbox1() { click_at 20 60; }
+edit2() { click_at 164 58; }
+type_over() { xdotool key End shift+Home && xdotool type --delay 20 "$1"; }
+
+# Presses OK on the open box, as a user would.
+close_box() {
+    box=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$box" ] || return 1
+    timeout 20 xdotool windowfocus --sync "$box" key Return
+}
+
+# Listens for $1 datagrams, for up to $2 seconds, into $dir/wire.
+listen() {
+    : >"$dir/wire"
+    "$wire_listen" "$1" "$2" >"$dir/wire" 2>"$dir/wire.log" &
+    listener=$!
+    pids="$pids $listener"
+    within 50 grep -q listening "$dir/wire" || fail "listener did not start"
+}
+received() { grep -c '^255' "$dir/wire" || true; }
+
+packet_for() {
+    printf '255.255.255.255 102 ffffffffffff'
+    for _ in $(seq 16); do printf '%s' "$1"; done
+}
+
+if [ -n "$no_network" ]; then
+    # No interface is up here: every send fails. The program is started
+    # under another name, so its title follows that name.
+    wine_start
+    probe_start
+    start_window_manager
+    start_lanwake LanWake.Setup.exe
+    button1
+    within 150 one_box || fail "a failed send showed no error box"
+    box=$(boxes)
+    printf "%s\n" "$box" | cut -f 2 | grep -qx Lanwake || fail "error box caption: $box"
+    printf "%s\n" "$box" | cut -f 3 | grep -qx icon || fail "the error box has no icon: $box"
+    printf "%s\n" "$box" | cut -f 4 | grep -qx form-disabled || fail "the window takes input under the error box"
+    printf "%s\n" "$box" | cut -f 9 | grep -q '^Socket Error # 10051\\r\\n' || fail "error box text: $(printf "%s" "$box" | cut -f 9)"
+    printf "the error box, titled Lanwake, says: %s\n" "$(printf "%s\n" "$box" | cut -f 9)"
+    close_box Lanwake
+    within 100 no_box || fail "the error box did not close"
+    # The program goes on: the next press fails the same way, and closing
+    # the window while the box is open ends the program.
+    button1
+    within 150 one_box || fail "the second failed send showed no error box"
+    probe close
+    within 150 ended || fail "closing the window with a box open did not end the program"
+    echo "the program went on after the error, and ended when its window closed under the box"
+    exit 0
+fi
+
+require_netns
+wine_start
+probe_start
+start_window_manager
+
+# The window as described: outer rectangle, client area, controls.
+start_lanwake lanwake.exe
+printf "%s\n" "$form" | cut -f 1-5 | grep -qx "form	470	289	374	119" || fail "Form1's outer rectangle: $form"
+x_geometry=$(xwininfo -id "$window")
+x_left=$(echo "$x_geometry" | sed -n 's/.*Absolute upper-left X: *//p')
+x_top=$(echo "$x_geometry" | sed -n 's/.*Absolute upper-left Y: *//p')
+x_width=$(echo "$x_geometry" | sed -n 's/.*Width: *//p')
+x_height=$(echo "$x_geometry" | sed -n 's/.*Height: *//p')
+# With no window manager Wine's X window is the client area itself.
+[ "$x_left $x_top $x_width $x_height" = "$(printf "%s\n" "$form" | cut -f 7-10 | tr '\t' ' ')" ] ||
+    fail "X window at $x_left,$x_top ${x_width}x$x_height, client area: $form"
+echo "Form1: outer 374x119 at 470,289; client area $(printf "%s\n" "$form" | cut -f 9-10 | tr '\t' x) on the X server"
+cat >"$dir/controls.expected" <<'TABLE'
+101	Edit	8	8	201	21	enabled	-	00-1e-ec-0c-d3-13
+102	Button	224	8	89	65	enabled	-	Send
+103	Button	8	48	89	25	enabled	unchecked	CheckBox1
+104	Edit	120	48	89	21	disabled	-	3000
+TABLE
+probe controls | cut -f 1-6,9-11 >"$dir/controls"
+diff "$dir/controls.expected" "$dir/controls" >&2 || fail "the controls differ (above: - expected, + got)"
+echo "the four controls at their places, with their texts and states"
+
+# Tab order: Edit1, Button1, CheckBox1; Edit2 is disabled and skipped.
+[ "$(probe focus)" = 101 ] || fail "Edit1 does not have the focus at start: $(probe focus)"
+order=
+focused=101
+for _ in 1 2 3; do
+    xdotool key Tab
+    previous=$focused
+    for _ in $(seq 50); do
+        focused=$(probe focus)
+        [ "$focused" = "$previous" ] || break
+        sleep 0.1
+    done
+    order="$order $focused"
+done
+[ "$order" = " 102 103 101" ] || fail "Tab went through:$order"
+
+# Single send: one datagram, for the address typed, and no box.
+edit1
+type_over '01:02:03:04:05:0a'
+listen 1 30
+button1
+wait "$listener" || fail "Send put nothing on the wire"
+[ "$(sed -n 2p "$dir/wire")" = "$(packet_for 01020304050a)" ] || fail "on the wire: $(cat "$dir/wire")"
+no_box || fail "Send showed a box: $(boxes)"
+echo "Send put one magic packet for 01:02:03:04:05:0a on the wire and showed nothing"
+
+# Repeat mode: Start sends nothing for a period; then every tick sends, with
+# one notice "p", which stays the only box while ticks go on under it.
+checkbox1
+within 50 checked 103 ||
+    fail "the check box did not take the click"
+[ "$(caption 102)" = Start ] || fail "Button1 says $(caption 102) in repeat mode"
+[ "$(control 104 | cut -f 9)" = enabled ] || fail "Edit2 stayed disabled in repeat mode"
+edit2
+type_over 2000
+listen 3 60
+started=$(date +%s%N) # before the click, so the period can only look longer
+button1
+within 100 sh -c "grep -q '^255' '$dir/wire'" || fail "repeat mode sent nothing"
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+[ "$elapsed_ms" -ge 2000 ] || fail "the first packet came ${elapsed_ms} ms after Start, before one period"
+[ "$(caption 102)" = Stop ] || fail "Button1 says $(caption 102) while running"
+within 100 one_box || fail "no notice after the first tick"
+box=$(boxes)
+[ "$(printf "%s\n" "$box" | cut -f 2-4,9)" = "lanwake	noicon	form-disabled	p" ] || fail "the notice: $box"
+# Centred on the 1280x800 screen, give or take a pixel of rounding.
+centre_x=$(($(printf "%s\n" "$box" | cut -f 5) + $(printf "%s\n" "$box" | cut -f 7) / 2))
+centre_y=$(($(printf "%s\n" "$box" | cut -f 6) + $(printf "%s\n" "$box" | cut -f 8) / 2))
+[ $((centre_x - 640)) -ge -1 ] && [ $((centre_x - 640)) -le 1 ] && [ $((centre_y - 400)) -ge -1 ] &&
+    [ $((centre_y - 400)) -le 1 ] || fail "the notice is centred at $centre_x,$centre_y: $box"
+wait "$listener" || fail "the ticks under the notice sent only: $(cat "$dir/wire")"
+[ "$(boxes | wc -l)" -eq 1 ] || fail "ticks under the notice opened more boxes: $(boxes)"
+[ "$(grep -c "$(packet_for 01020304050a)" "$dir/wire")" -eq 3 ] || fail "repeat mode sent: $(cat "$dir/wire")"
+echo "repeat mode sent after ${elapsed_ms} ms, then every period, under one notice \"p\" titled lanwake"
+
+# A tick that fails while the notice is open: the error box takes its place,
+# and the timer runs on; a tick that succeeds leaves the error box open.
+ip route del default
+listen 1 30
+within 100 error_box_open ||
+    fail "a failed tick did not replace the notice with the error box: $(boxes)"
+one_box || fail "more than one box: $(boxes)"
+ip route add default via 192.0.2.2 dev lw0
+wait "$listener" || fail "the timer stopped after the error"
+one_box || fail "after a good tick: $(boxes)"
+[ "$(boxes | cut -f 3)" = icon ] || fail "a good tick replaced the error box: $(boxes)"
+[ "$(caption 102)" = Stop ] || fail "the error changed the mode: Button1 says $(caption 102)"
+echo "a failed tick replaced the notice with the error box; the next tick sent, and left it open"
+
+# Stop: close the box and press Stop before the next tick; a tick may win
+# the race on a loaded machine and open a box first, so try again then.
+for _ in 1 2 3 4 5; do
+    close_box lanwake || true
+    within 30 form_active || continue
+    button1
+    within 20 says 102 Start && break
+done
+[ "$(caption 102)" = Start ] || fail "Stop did not stop: Button1 says $(caption 102)"
+within 50 no_box || close_box lanwake || true
+listen 1 5
+if wait "$listener"; then
+    fail "still sending after Stop: $(cat "$dir/wire")"
+fi
+echo "Stop stopped the sending"
+
+# Closing the window ends the program.
+probe close
+within 150 ended || fail "closing the window did not end the program"
+echo "closing the window ended the program"
+probe_stop
+wine_stop
+
+# The same window where no network is: the error box, and the program goes on.
+unshare -n "$with_xvfb" "$0" --no-network "$lanwake_exe" "$winprobe" "$wire_listen"

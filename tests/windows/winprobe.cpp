@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// Reads lanwake's windows from the outside, through the Win32 API, for the
+// scripts that drive lanwake.exe under Wine with xdotool. Prints one line per
+// window or control, fields separated by tabs, texts with \r and \n escaped.
+//
+//   winprobe form       Form1's outer rectangle and its client area's origin,
+//                       in screen pixels
+//   winprobe controls   each control of Form1: id, class, client rectangle,
+//                       screen centre, enabled, checked, text
+//   winprobe boxes      each message box Form1 owns: caption, icon or none,
+//                       whether Form1 is disabled, outer rectangle, text
+//   winprobe focus      the id of the control that has the keyboard focus
+//   winprobe state      whether Form1 is enabled, and the classes of the
+//                       active, focused and foreground windows
+//   winprobe serve      reads these commands from its input, one a line, and
+//                       answers each, ending the answer with a line "end"
+//                       (one Wine process for a whole test, not one a probe)
+//   winprobe close      asks Form1 to close (WM_CLOSE), as Windows does at
+//                       log-off or as taskkill without /f does
+#include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string escaped(const std::wstring &text)
+{
+    std::string out;
+    for (const wchar_t c : text) {
+        if (c == L'\r')
+            out += "\\r";
+        else if (c == L'\n')
+            out += "\\n";
+        else if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            out += "\\u{" + std::to_string(static_cast<unsigned>(c)) + "}";
+    }
+    return out;
+}
+
+std::wstring textOf(HWND window)
+{
+    wchar_t buffer[1024] = {};
+    ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+std::wstring classOf(HWND window)
+{
+    wchar_t buffer[64] = {};
+    ::GetClassNameW(window, buffer, 64);
+    return buffer;
+}
+
+HWND form1()
+{
+    return ::FindWindowW(L"lanwake.TForm1", L"Form1");
+}
+
+std::vector<HWND> children(HWND parent)
+{
+    std::vector<HWND> found;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        found.push_back(child);
+    return found;
+}
+
+BOOL CALLBACK collect(HWND window, LPARAM param)
+{
+    reinterpret_cast<std::vector<HWND> *>(param)->push_back(window);
+    return TRUE;
+}
+
+int printForm(HWND form)
+{
+    RECT outer;
+    ::GetWindowRect(form, &outer);
+    POINT origin{0, 0};
+    ::ClientToScreen(form, &origin);
+    RECT client;
+    ::GetClientRect(form, &client);
+    std::printf("form\t%ld\t%ld\t%ld\t%ld\tclient\t%ld\t%ld\t%ld\t%ld\n", outer.left, outer.top,
+                outer.right - outer.left, outer.bottom - outer.top, origin.x, origin.y, client.right, client.bottom);
+    return 0;
+}
+
+int printControls(HWND form)
+{
+    for (const HWND control : children(form)) {
+        RECT rect;
+        ::GetWindowRect(control, &rect);
+        POINT topLeft{rect.left, rect.top};
+        ::ScreenToClient(form, &topLeft);
+        const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+        const bool checkBox = classOf(control) == L"Button" && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+        std::printf("%d\t%s\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%s\t%s\t%s\n", ::GetDlgCtrlID(control),
+                    escaped(classOf(control)).c_str(), topLeft.x, topLeft.y, rect.right - rect.left,
+                    rect.bottom - rect.top, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
+                    ::IsWindowEnabled(control) ? "enabled" : "disabled",
+                    checkBox ? (::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "unchecked")
+                             : "-",
+                    escaped(textOf(control)).c_str());
+    }
+    return 0;
+}
+
+int printBoxes(HWND form)
+{
+    std::vector<HWND> windows;
+    ::EnumWindows(collect, reinterpret_cast<LPARAM>(&windows));
+    for (const HWND window : windows) {
+        if (classOf(window) != L"#32770" || ::GetWindow(window, GW_OWNER) != form || !::IsWindowVisible(window))
+            continue;
+        std::wstring text;
+        bool icon = false;
+        for (const HWND child : children(window)) {
+            if (classOf(child) != L"Static")
+                continue;
+            if ((::GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                icon = icon || (::IsWindowVisible(child) && ::SendMessageW(child, STM_GETICON, 0, 0) != 0);
+            else if (::GetDlgCtrlID(child) == 0xFFFF)
+                text = textOf(child);
+        }
+        RECT rect;
+        ::GetWindowRect(window, &rect);
+        std::printf("box\t%s\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t%s\n", escaped(textOf(window)).c_str(),
+                    icon ? "icon" : "noicon", ::IsWindowEnabled(form) ? "form-enabled" : "form-disabled", rect.left,
+                    rect.top, rect.right - rect.left, rect.bottom - rect.top, escaped(text).c_str());
+    }
+    return 0;
+}
+
+int run(const std::string &command)
+{
+    const HWND form = form1();
+    if (!form) {
+        std::fprintf(stderr, "winprobe: no window Form1\n");
+        return 1;
+    }
+    if (command == "form")
+        return printForm(form);
+    if (command == "controls")
+        return printControls(form);
+    if (command == "boxes")
+        return printBoxes(form);
+    if (command == "state") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(form, nullptr), &info);
+        std::printf("%s\tactive=%s\tfocus=%s\tforeground=%s\n", ::IsWindowEnabled(form) ? "enabled" : "disabled",
+                    info.hwndActive == form ? "Form1" : escaped(classOf(info.hwndActive)).c_str(),
+                    info.hwndFocus == form ? "Form1" : escaped(classOf(info.hwndFocus)).c_str(),
+                    ::GetForegroundWindow() == form ? "Form1" : escaped(classOf(::GetForegroundWindow())).c_str());
+        return 0;
+    }
+    if (command == "focus") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(form, nullptr), &info))
+            return 1;
+        std::printf("%d\n", info.hwndFocus ? ::GetDlgCtrlID(info.hwndFocus) : 0);
+        return 0;
+    }
+    if (command == "close")
+        return ::PostMessageW(form, WM_CLOSE, 0, 0) ? 0 : 1;
+    std::fprintf(stderr, "winprobe: unknown command %s\n", command.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Lines end in "\n" alone, as the scripts reading them expect.
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: winprobe form|controls|boxes|focus|close|serve\n");
+        return 2;
+    }
+    if (std::string(argv[1]) != "serve")
+        return run(argv[1]);
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string command = line;
+        while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
+            command.pop_back();
+        run(command);
+        std::printf("end\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "wake/formrules.h"
+
+#include <algorithm>
+
+namespace wake {
+namespace {
+
+// Calls `each` with every character of `text`; a surrogate pair is one
+// character, a lone surrogate one character of its own.
+template <typename Each>
+void forEachCharacter(std::u16string_view text, Each each)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            each(static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+            ++i;
+        } else {
+            each(static_cast<char32_t>(unit));
+        }
+    }
+}
+
+void appendCharacter(std::u16string &text, char32_t c)
+{
+    if (c < 0x10000) {
+        text += static_cast<char16_t>(c);
+    } else {
+        text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+}
+
+// Blanks around the period: the ASCII ones, and every space and line or
+// paragraph separator of Unicode's Basic Multilingual Plane.
+bool isBlank(char16_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+} // namespace
+
+std::optional<int> RepeatInterval(std::u16string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+
+    long long ms = 0;
+    for (const char16_t digit : text) {
+        ms = ms * 10 + (digit - u'0');
+        if (ms > kMaximumInterval) // before it can overflow
+            return std::nullopt;
+    }
+    if (ms < kMinimumInterval)
+        return std::nullopt;
+    return static_cast<int>(ms);
+}
+
+std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t))
+{
+    std::u16string title;
+    bool first = true;
+    forEachCharacter(fileName.substr(0, fileName.find(u'.')), [&](char32_t c) {
+        appendCharacter(title, first ? c : toLower(c));
+        first = false;
+    });
+    return title;
+}
+
+std::u16string ErrorText(std::u16string_view message)
+{
+    std::u16string text(message);
+    if (!text.empty() && text.back() > u'.')
+        text += u'.';
+    return text;
+}
+
+std::string AddressBytes(std::u16string_view text)
+{
+    std::string bytes;
+    forEachCharacter(text, [&](char32_t c) { bytes += c <= 0xFF ? static_cast<char>(c) : '?'; });
+    return bytes;
+}
+
+} // namespace wake

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// What lanwake's windows decide alike, whatever they are drawn with: the
+// period of repeat mode, the title, the 8-bit form of the address and the
+// error box's text. Texts come and go as UTF-16, as both toolkits hold them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wake {
+
+// Repeat mode's period, in milliseconds, read from its box when Start is
+// pressed.
+inline constexpr int kMinimumInterval = 1000;
+inline constexpr int kMaximumInterval = 86400000; // one day
+inline constexpr const char *kIntervalRefusal =
+    "Interval must be a whole number of milliseconds from 1000 to 86400000.";
+
+// The period written in `text`: decimal digits (0-9 only) with blanks around
+// them allowed, from kMinimumInterval to kMaximumInterval. Nothing for any
+// other text.
+std::optional<int> RepeatInterval(std::u16string_view text);
+
+// The application's title for its executable's file name (no folder): the
+// name up to its first ".", every character after the first passed through
+// `toLower`, the toolkit's own lower-casing of one character.
+std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t));
+
+// The error box's text for an error message: "." appended unless the message
+// ends in "." or in a character that sorts before it.
+std::u16string ErrorText(std::u16string_view message);
+
+// The 8-bit form of an address as typed: one byte per character, its Latin-1
+// code where it has one and "?" otherwise. Only ASCII hex digits can ever
+// form a valid pair, so nothing a user could mean is lost; what matters is
+// that each character, even one outside the Basic Multilingual Plane (two
+// UTF-16 units), counts as exactly one towards the address's length.
+std::string AddressBytes(std::u16string_view text);
+
+} // namespace wake

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "win/tapplication.h"
+
+#include "wake/formrules.h"
+
+#include <utility>
+
+namespace {
+
+std::u16string_view utf16(const std::wstring &text) { return {reinterpret_cast<const char16_t *>(text.data()), text.size()}; }
+
+std::wstring wide(const std::u16string &text) { return {text.begin(), text.end()}; }
+
+// Windows' own lower case of one character.
+char32_t lowerCase(char32_t c)
+{
+    std::wstring units;
+    if (c < 0x10000) {
+        units += static_cast<wchar_t>(c);
+    } else {
+        units += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        units += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    ::CharLowerBuffW(units.data(), static_cast<DWORD>(units.size()));
+    if (units.size() == 2)
+        return 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (static_cast<char32_t>(units[1]) - 0xDC00);
+    return units[0];
+}
+
+struct BoxSearch {
+    HWND owner;
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM param)
+{
+    auto *search = reinterpret_cast<BoxSearch *>(param);
+    wchar_t className[16] = {};
+    ::GetClassNameW(window, className, 16);
+    if (std::wstring_view(className) == L"#32770" && ::GetWindow(window, GW_OWNER) == search->owner) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::wstring fromAnsi(const char *text)
+{
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+    wide.pop_back(); // the terminating null
+    return wide;
+}
+
+} // namespace
+
+TApplication::TApplication(HINSTANCE instance)
+    : m_instance(instance)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    m_title = TitleFor(path);
+}
+
+std::wstring TApplication::TitleFor(const std::wstring &executablePath)
+{
+    const std::size_t slash = executablePath.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? executablePath : executablePath.substr(slash + 1);
+    return wide(wake::TitleFor(utf16(name), lowerCase));
+}
+
+std::wstring TApplication::ErrorText(const std::wstring &message) { return wide(wake::ErrorText(utf16(message))); }
+
+void TApplication::ShowNotice(const std::wstring &text) { ShowBox(BoxKind::Notice, text); }
+
+void TApplication::ShowError(const std::wstring &message) { ShowBox(BoxKind::Error, ErrorText(message)); }
+
+void TApplication::ShowError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        ShowError(fromAnsi(e.what()));
+    } catch (...) {
+        ShowError(L"Unknown error");
+    }
+}
+
+void TApplication::ShowBox(BoxKind kind, std::wstring text)
+{
+    if (m_terminated)
+        return;
+    if (m_open) {
+        // Called from a tick that the open box's own message loop delivered.
+        if (kind == BoxKind::Error && !(m_open->kind == BoxKind::Error && m_open->text == text)) {
+            m_next = Box{kind, std::move(text)};
+            CloseOpenBox();
+        }
+        return;
+    }
+
+    m_next = Box{kind, std::move(text)};
+    while (m_next && !m_terminated) {
+        m_open = std::move(m_next);
+        m_next.reset();
+        const UINT icon = m_open->kind == BoxKind::Error ? MB_ICONSTOP : 0;
+        // Owned by the main window, which it disables while it is open;
+        // Windows centres a message box on the screen.
+        ::MessageBoxW(m_mainWindow, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
+        m_open.reset();
+    }
+    m_next.reset();
+}
+
+void TApplication::CloseOpenBox()
+{
+    // The open box is the dialog window of this thread that the main window
+    // owns; a press of its OK button closes it.
+    BoxSearch search{m_mainWindow};
+    ::EnumThreadWindows(::GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&search));
+    if (search.box)
+        ::PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    m_next.reset();
+    if (m_open)
+        CloseOpenBox();
+}
+
+int TApplication::Run()
+{
+    MSG message;
+    BOOL got;
+    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
+        // Tab and Shift+Tab move between the controls, as in a dialog.
+        if (m_mainWindow && ::IsDialogMessageW(m_mainWindow, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return got < 0 ? 1 : static_cast<int>(message.wParam);
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+// The application object: its title (the caption of every box), the notice
+// and the error box, and the message loop.
+//
+// The boxes are Windows message boxes, owned by the main window and modal to
+// the application: while one is open the main window takes no input. A
+// message box runs a message loop of its own, in which Timer1's ticks keep
+// coming, so the tick handler runs again while a box is open. Boxes never
+// nest: at most one is open, and a request made while one is open is settled
+// here --
+//   a notice while any box is open        is not shown;
+//   an error while the notice is open     closes the notice and shows the error;
+//   an error while the error box is open  shows the new text in its place.
+class TApplication {
+public:
+    explicit TApplication(HINSTANCE instance);
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    HINSTANCE Instance() const { return m_instance; }
+    const std::wstring &Title() const { return m_title; }
+    // The window that owns the boxes and whose closing ends the program.
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+
+    // The executable's title (see wake::TitleFor) for a path or file name.
+    static std::wstring TitleFor(const std::wstring &executablePath);
+    // The error box's text for the text of an error (see wake::ErrorText).
+    static std::wstring ErrorText(const std::wstring &message);
+
+    void ShowNotice(const std::wstring &text);
+    void ShowError(const std::wstring &message);
+    // Shows the error box for an exception caught by a handler; its what()
+    // is in the system's ANSI code page.
+    void ShowError(std::exception_ptr error);
+
+    // The main window is closing: the open box goes, and none opens again.
+    void Terminate();
+
+    // Runs the message loop until the main window has gone; returns the
+    // program's exit status.
+    int Run();
+
+private:
+    enum class BoxKind { Notice, Error };
+    struct Box {
+        BoxKind kind;
+        std::wstring text;
+    };
+
+    void ShowBox(BoxKind kind, std::wstring text);
+    void CloseOpenBox();
+
+    HINSTANCE m_instance;
+    std::wstring m_title;
+    HWND m_mainWindow = nullptr;
+    std::optional<Box> m_open; // the box on the screen
+    std::optional<Box> m_next; // the box that takes its place once it has closed
+    bool m_terminated = false;
+};

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <windows.h>
+
+class TApplication;
+
+// Timer1: a window timer of Form1. Setting Enabled starts a fresh period;
+// clearing it stops the timer.
+class TTimer {
+public:
+    // `owner` is the window's handle, read whenever the timer starts or stops.
+    TTimer(const HWND &owner, UINT_PTR id, UINT interval)
+        : Interval(interval), m_owner(owner), m_id(id)
+    {
+    }
+    UINT Interval; // ms
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+
+private:
+    const HWND &m_owner;
+    UINT_PTR m_id;
+    bool m_enabled = false;
+};
+
+// lanwake's one window, made from the table in form1layout.h. The mode is
+// never stored: it is read from CheckBox1 and from whether Timer1 runs.
+//
+//   single send      CheckBox1 unchecked  Edit2 disabled  "Send"   stopped
+//   repeat, stopped  checked              enabled         "Start"  stopped
+//   repeat, running  checked              enabled         "Stop"   running
+class TForm1 {
+public:
+    explicit TForm1(TApplication &application);
+    ~TForm1();
+    TForm1(const TForm1 &) = delete;
+    TForm1 &operator=(const TForm1 &) = delete;
+
+    void Show(int showCommand);
+
+    HWND Handle = nullptr;
+    HWND Edit1 = nullptr;
+    HWND Button1 = nullptr;
+    HWND CheckBox1 = nullptr;
+    HWND Edit2 = nullptr;
+    TTimer Timer1;
+
+    // Single send: sends one packet. Repeat mode: starts or stops Timer1.
+    void Button1Click();
+    // Switches between single send and repeat mode.
+    void CheckBox1Click();
+    // Each tick in repeat mode: sends one packet, then shows the notice "p".
+    void Timer1Timer();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void SendToEdit1Address();
+
+    TApplication &m_application;
+    HFONT m_font = nullptr;
+};
