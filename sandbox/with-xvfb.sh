@@ -48,6 +48,23 @@ until [ -s "$dir/display" ]; do
     waited=$((waited + 1))
 done
 
+display=:$(cat "$dir/display")
+
+# The number comes as soon as Xvfb listens; wait until a client really gets
+# through as well, so that the command's first connection never races the
+# server's start (seen once in a while on a loaded machine).
+if command -v xdpyinfo >/dev/null; then
+    until DISPLAY=$display xdpyinfo >/dev/null 2>&1; do
+        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
+            echo "SKIPPED: Xvfb named display $display but takes no client:" >&2
+            cat "$dir/log" >&2
+            exit 77
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+fi
+
 status=0
-DISPLAY=:$(cat "$dir/display") "$@" || status=$?
+DISPLAY=$display "$@" || status=$?
 exit "$status"
