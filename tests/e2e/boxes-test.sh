@@ -14,20 +14,7 @@ wire_listen=$2
 . "$(dirname "$0")/common.sh"
 require_tools openbox wmctrl xprop xwininfo ip
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-within() {
-    tenths=$1
-    shift
-    while ! "$@" 2>/dev/null; do
-        [ "$tenths" -gt 0 ] || return 1
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
-
-start openbox openbox --sm-disable
-# openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
-within 200 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the screen"
+start_openbox
 
 # Starts lanwake; sets $lanwake_pid, and $window to its window Form1.
 start_lanwake() {

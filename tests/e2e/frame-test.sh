@@ -10,17 +10,7 @@ lanwake=$1
 . "$(dirname "$0")/common.sh"
 require_tools openbox xwininfo xprop
 
-start openbox openbox --sm-disable
-# openbox marks the root window (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
-managed=
-for _ in $(seq 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        managed=1
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$managed" ] || fail "openbox did not take the screen"
+start_openbox
 
 start lanwake "$lanwake"
 wait_window Form1 20 "$pid"

@@ -10,17 +10,6 @@ wire_listen=$2
 
 . "$(dirname "$0")/common.sh"
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-within() {
-    tenths=$1
-    shift
-    while ! "$@" 2>/dev/null; do
-        [ "$tenths" -gt 0 ] || return 1
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
-
 # Listens for $1 datagrams, for up to 20 s, into $dir/wire.
 listen() {
     : >"$dir/wire"
