@@ -1,0 +1,33 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# TApplication's boxes under Wine: runs tapplication_wine_test.exe in a Wine
+# prefix of its own (wine.sh). Run it through in-netns.sh and with-xvfb.sh:
+# the boxes are real windows on the X server.
+# usage: tapplication-wine-test.sh TAPPLICATION_WINE_TEST.EXE [GTEST OPTIONS]
+set -eu
+test_exe=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine.sh"
+. "$here/../netns/require.sh"
+require_tools openbox xprop
+
+wm=
+cleanup() {
+    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+    wine_stop
+}
+trap cleanup EXIT
+
+# A window manager, as every Windows desktop has one: without one, Wine
+# waits on each box that closes for a manager to withdraw it.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$tries" -lt 600 ] || { echo "FAILED: openbox did not take the screen" >&2; exit 1; }
+    sleep 0.1
+    tries=$((tries + 1))
+done
+wine_start
+timeout "${LANWAKE_TEST_TIMEOUT:-240}" "$WINE" "$test_exe" "$@"

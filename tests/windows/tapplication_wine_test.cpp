@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: MIT
+// TApplication's boxes, real Windows message boxes under Wine (on Xvfb):
+// which box a request made while one is open leaves on the screen, and that
+// opening and closing them costs no lasting memory.
+//
+// The boxes are driven from inside their own modal loops, as in the program,
+// where Timer1's ticks arrive there: a CBT hook sees each box made and
+// posts the next step to the owner window, whose window procedure runs it in
+// the box's loop, like a tick.
+#include "win/tapplication.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kStep = WM_APP + 1;
+
+struct OpenBox {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    bool icon = false;
+};
+
+std::wstring textOf(HWND window)
+{
+    wchar_t buffer[512] = {};
+    ::GetWindowTextW(window, buffer, 512);
+    return buffer;
+}
+
+bool isBox(HWND window)
+{
+    wchar_t className[16] = {};
+    ::GetClassNameW(window, className, 16);
+    return std::wstring_view(className) == L"#32770";
+}
+
+BOOL CALLBACK collectBox(HWND window, LPARAM param)
+{
+    if (isBox(window) && ::IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND> *>(param)->push_back(window);
+    return TRUE;
+}
+
+// The visible message boxes of this thread.
+std::vector<OpenBox> openBoxes()
+{
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), collectBox, reinterpret_cast<LPARAM>(&windows));
+    std::vector<OpenBox> boxes;
+    for (const HWND window : windows) {
+        OpenBox box{window, textOf(window), textOf(::GetDlgItem(window, 0xFFFF)), false};
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t className[16] = {};
+            ::GetClassNameW(child, className, 16);
+            if (std::wstring_view(className) == L"Static" &&
+                (::GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && ::IsWindowVisible(child) &&
+                ::SendMessageW(child, STM_GETICON, 0, 0) != 0)
+                box.icon = true;
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void pressOk(HWND box) { ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+
+// The owner window, and what runs each time a box becomes active.
+class Boxes : public ::testing::Test {
+protected:
+    static LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == kStep && s_current && s_current->onBox) {
+            s_current->onBox(reinterpret_cast<HWND>(lParam));
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    static LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_CREATEWND && s_current && isBox(window))
+            ::PostMessageW(s_current->m_owner, kStep, 0, reinterpret_cast<LPARAM>(window));
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    void SetUp() override
+    {
+        const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ownerProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = L"lanwake.test.Owner";
+        ::RegisterClassExW(&windowClass);
+        m_owner = ::CreateWindowExW(0, windowClass.lpszClassName, L"Form1", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100,
+                                    nullptr, nullptr, instance, nullptr);
+        ASSERT_NE(m_owner, nullptr);
+        ::ShowWindow(m_owner, SW_SHOWNORMAL);
+        m_application.SetMainWindow(m_owner);
+        m_hook = ::SetWindowsHookExW(WH_CBT, cbtHook, nullptr, ::GetCurrentThreadId());
+        ASSERT_NE(m_hook, nullptr);
+        s_current = this;
+    }
+
+    void TearDown() override
+    {
+        s_current = nullptr;
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+        if (m_owner)
+            ::DestroyWindow(m_owner);
+    }
+
+    static inline Boxes *s_current = nullptr;
+    TApplication m_application{::GetModuleHandleW(nullptr)};
+    HWND m_owner = nullptr;
+    HHOOK m_hook = nullptr;
+    std::function<void(HWND)> onBox;
+};
+
+// Error box open: a later error shows there, a success leaves it alone.
+TEST_F(Boxes, AnErrorWhileTheErrorBoxIsOpenShowsTheLatestAndASuccessLeavesIt)
+{
+    std::vector<std::wstring> seen; // one line per step, for the failure message
+    int step = 0;
+    HWND firstBox = nullptr;
+    const std::wstring firstText = TApplication::ErrorText(L"Socket Error # 10051\r\nUnreachable");
+    const std::wstring latestText = TApplication::ErrorText(L"Socket Error # 10065\r\nNo route");
+    onBox = [&](HWND) {
+        const std::vector<OpenBox> boxes = openBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << "step " << step;
+        const OpenBox &box = boxes[0];
+        EXPECT_TRUE(box.icon) << "step " << step;
+        EXPECT_EQ(box.caption, m_application.Title());
+        EXPECT_FALSE(::IsWindowEnabled(m_owner)) << "the owner takes input under the box";
+        switch (step++) {
+        case 0:
+            EXPECT_EQ(box.text, firstText);
+            firstBox = box.window;
+            // A tick that fails again, differently.
+            m_application.ShowError(L"Socket Error # 10065\r\nNo route");
+            break;
+        case 1: {
+            EXPECT_EQ(box.text, latestText) << "the error box does not show the latest error";
+            // A tick that succeeds, and one that fails with the same error:
+            // the box stays as it is, the very same window.
+            m_application.ShowNotice(L"p");
+            m_application.ShowError(L"Socket Error # 10065\r\nNo route");
+            // Anything either asked for would now be on its way in the queue.
+            MSG message;
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+            const std::vector<OpenBox> after = openBoxes();
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(after[0].window, box.window) << "the error box was closed and opened again";
+            EXPECT_EQ(after[0].text, latestText);
+            EXPECT_TRUE(after[0].icon);
+            pressOk(box.window);
+            break;
+        }
+        default:
+            ADD_FAILURE() << "a box opened after OK was pressed: " << std::string(box.text.begin(), box.text.end());
+            pressOk(box.window);
+        }
+    };
+    m_application.ShowError(L"Socket Error # 10051\r\nUnreachable");
+    EXPECT_EQ(step, 2);
+    EXPECT_NE(firstBox, nullptr);
+    EXPECT_TRUE(openBoxes().empty());
+    EXPECT_TRUE(::IsWindowEnabled(m_owner)) << "the owner stays disabled after the box closed";
+}
+
+// The process's private bytes (its commit charge, which Windows counts as
+// PagefileUsage; Wine leaves PrivateUsage at 0) and the bytes in use in all
+// its heaps.
+struct Usage {
+    SIZE_T privateBytes = 0;
+    SIZE_T heapBytes = 0;
+};
+
+Usage usage()
+{
+    Usage now;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        now.privateBytes = counters.PagefileUsage;
+    std::vector<HANDLE> heaps(::GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    for (const HANDLE heap : heaps) {
+        if (!::HeapLock(heap))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (::HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                now.heapBytes += entry.cbData;
+        ::HeapUnlock(heap);
+    }
+    return now;
+}
+
+long long kib(SIZE_T after, SIZE_T before)
+{
+    return (static_cast<long long>(after) - static_cast<long long>(before)) / 1024;
+}
+
+// Repeat mode for hours: a notice after each tick, now and then an error in
+// its place. 1,000 rounds of a notice replaced by an error box, which is
+// closed with OK: 2,000 boxes leave memory where it was after the first 100.
+// Measured under Wine: the heaps' bytes in use do not move by one byte, the
+// private bytes by one page. The heap bound lets through less than 9 bytes a
+// box; the private bytes move in pages, and get a few.
+TEST_F(Boxes, OpeningAndClosingThemCostsNoLastingMemory)
+{
+    constexpr int kRounds = 1000; // two boxes each
+    constexpr int kSettled = 50;
+    constexpr long long kHeapBoundKiB = 16;
+    constexpr long long kPrivateBoundKiB = 64;
+
+    int notices = 0;
+    int errors = 0;
+    onBox = [&](HWND window) {
+        const std::vector<OpenBox> boxes = openBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        if (!boxes[0].icon) {
+            ++notices;
+            // A tick fails under the notice: the error box takes its place.
+            // The text changes, as Windows' own descriptions do.
+            m_application.ShowError(L"Socket Error # 10051\r\nround " + std::to_wstring(notices));
+        } else {
+            ++errors;
+            pressOk(window);
+        }
+    };
+
+    Usage settled;
+    for (int round = 1; round <= kRounds; ++round) {
+        m_application.ShowNotice(L"p");
+        if (round == kSettled)
+            settled = usage();
+    }
+    const Usage end = usage();
+    EXPECT_EQ(notices, kRounds);
+    EXPECT_EQ(errors, kRounds);
+    std::printf("after box %d -> %d: private bytes %zu -> %zu (%+lld KiB), heaps in use %zu -> %zu (%+lld bytes)\n",
+                2 * kSettled, 2 * kRounds, static_cast<size_t>(settled.privateBytes),
+                static_cast<size_t>(end.privateBytes), kib(end.privateBytes, settled.privateBytes),
+                static_cast<size_t>(settled.heapBytes), static_cast<size_t>(end.heapBytes),
+                static_cast<long long>(end.heapBytes) - static_cast<long long>(settled.heapBytes));
+    ASSERT_GT(settled.privateBytes, 0u) << "the system reports no private bytes";
+    ASSERT_GT(settled.heapBytes, 0u) << "the heaps could not be walked";
+    EXPECT_LE(kib(end.heapBytes, settled.heapBytes), kHeapBoundKiB);
+    EXPECT_LE(kib(end.privateBytes, settled.privateBytes), kPrivateBoundKiB);
+}
+
+} // namespace
