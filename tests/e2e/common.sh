@@ -42,21 +42,8 @@ wait_window() {
     window=$("$sandbox/wait-window.sh" "$@" 2>"$dir/wait-window.err") || fail "$(cat "$dir/wait-window.err")"
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-within() {
-    tenths=$1
-    shift
-    while ! "$@" 2>/dev/null; do
-        [ "$tenths" -gt 0 ] || return 1
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
-
-# Starts openbox and waits until it manages the screen: it marks the root
-# window (_NET_SUPPORTING_WM_CHECK) once it does. Needs openbox and xprop.
+# Starts openbox and waits until it manages the screen. Needs openbox and xprop.
 start_openbox() {
     start openbox openbox --sm-disable
-    within 200 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-        fail "openbox did not take the screen"
+    window_manager_within 200 || fail "openbox did not take the screen"
 }

@@ -18,3 +18,20 @@ require_tools() {
         fi
     done
 }
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+within() {
+    tenths=$1
+    shift
+    while ! "$@" 2>/dev/null; do
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+
+# Waits up to $1 tenths of a second for a window manager to manage the
+# screen: it marks the root window (_NET_SUPPORTING_WM_CHECK) once it does.
+window_manager_within() {
+    within "$1" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+}

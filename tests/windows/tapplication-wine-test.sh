@@ -23,11 +23,6 @@ trap cleanup EXIT
 # waits on each box that closes for a manager to withdraw it.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ "$tries" -lt 600 ] || { echo "FAILED: openbox did not take the screen" >&2; exit 1; }
-    sleep 0.1
-    tries=$((tries + 1))
-done
+window_manager_within 600 || { echo "FAILED: openbox did not take the screen" >&2; exit 1; }
 wine_start
 timeout "${LANWAKE_TEST_TIMEOUT:-240}" "$WINE" "$test_exe" "$@"

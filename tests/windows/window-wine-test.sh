@@ -41,17 +41,6 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-within() {
-    tenths=$1
-    shift
-    while ! "$@" 2>/dev/null; do
-        [ "$tenths" -gt 0 ] || return 1
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
-
 # winprobe, started once (probe_start) and asked one command at a time.
 probe_start() {
     mkfifo "$dir/probe.in" "$dir/probe.out"
@@ -88,8 +77,7 @@ error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
 start_window_manager() {
     openbox --sm-disable >"$dir/openbox.log" 2>&1 &
     pids="$pids $!"
-    within 200 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-        fail "openbox did not take the screen"
+    window_manager_within 200 || fail "openbox did not take the screen"
 }
 
 # Starts the program under the name $1 and waits for its window.
