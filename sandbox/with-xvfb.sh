@@ -37,10 +37,19 @@ trap 'exit 130' INT TERM
 # it from under us.
 Xvfb -displayfd 3 -nolisten tcp -nolisten unix -screen 0 1280x800x24 3>"$dir/display" 2>"$dir/log" &
 xvfb_pid=$!
+
+# Ready once Xvfb has named its display and, where xdpyinfo is there to ask,
+# a client really gets through: the number comes as soon as Xvfb listens,
+# and a first connection right then was seen to fail, once in a while, on a
+# loaded machine.
+ready() {
+    [ -s "$dir/display" ] || return 1
+    ! command -v xdpyinfo >/dev/null || DISPLAY=:$(cat "$dir/display") xdpyinfo >/dev/null 2>&1
+}
 waited=0
-until [ -s "$dir/display" ]; do
+until ready; do
     if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
-        echo "SKIPPED: Xvfb did not start:" >&2
+        echo "SKIPPED: Xvfb did not start, or takes no client:" >&2
         cat "$dir/log" >&2
         exit 77
     fi
@@ -48,23 +57,6 @@ until [ -s "$dir/display" ]; do
     waited=$((waited + 1))
 done
 
-display=:$(cat "$dir/display")
-
-# The number comes as soon as Xvfb listens; wait until a client really gets
-# through as well, so that the command's first connection never races the
-# server's start (seen once in a while on a loaded machine).
-if command -v xdpyinfo >/dev/null; then
-    until DISPLAY=$display xdpyinfo >/dev/null 2>&1; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
-            echo "SKIPPED: Xvfb named display $display but takes no client:" >&2
-            cat "$dir/log" >&2
-            exit 77
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-fi
-
 status=0
-DISPLAY=$display "$@" || status=$?
+DISPLAY=:$(cat "$dir/display") "$@" || status=$?
 exit "$status"
