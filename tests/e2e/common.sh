@@ -44,6 +44,6 @@ wait_window() {
 
 # Starts openbox and waits until it manages the screen. Needs openbox and xprop.
 start_openbox() {
-    start openbox openbox --sm-disable
-    window_manager_within 200 || fail "openbox did not take the screen"
+    start_window_manager "$dir/openbox.log" || fail "openbox did not take the screen"
+    pids="$pids $wm_pid"
 }

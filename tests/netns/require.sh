@@ -35,3 +35,21 @@ within() {
 window_manager_within() {
     within "$1" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
 }
+
+# Starts openbox, its output in the file $1, and waits until it manages the
+# screen; sets $wm_pid. In full runs, with Wine starting in other namespaces,
+# an openbox now and then never took the screen, where one started again
+# at once did: so it gets three tries of 20 s. Returns 1, with openbox's
+# output, when none took it.
+start_window_manager() {
+    for _ in 1 2 3; do
+        openbox --sm-disable >>"$1" 2>&1 &
+        wm_pid=$!
+        window_manager_within 200 && return 0
+        echo "openbox (pid $wm_pid) did not take the screen within 20 s" >>"$1"
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    done
+    cat "$1" >&2
+    return 1
+}

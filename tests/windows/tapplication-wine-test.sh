@@ -12,17 +12,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../netns/require.sh"
 require_tools openbox xprop
 
-wm=
+wm_pid=
+log=$(mktemp)
 cleanup() {
-    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
     wine_stop
+    rm -f "$log"
 }
 trap cleanup EXIT
 
 # A window manager, as every Windows desktop has one: without one, Wine
 # waits on each box that closes for a manager to withdraw it.
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-window_manager_within 600 || { echo "FAILED: openbox did not take the screen" >&2; exit 1; }
+start_window_manager "$log" || { echo "FAILED: openbox did not take the screen" >&2; exit 1; }
 wine_start
 timeout "${LANWAKE_TEST_TIMEOUT:-240}" "$WINE" "$test_exe" "$@"

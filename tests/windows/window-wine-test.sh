@@ -74,10 +74,9 @@ error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
 
 # A window manager, as every Windows desktop has one: it gives the focus
 # back to Form1 when a box closes, which Wine leaves to it.
-start_window_manager() {
-    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-    pids="$pids $!"
-    window_manager_within 200 || fail "openbox did not take the screen"
+start_openbox() {
+    start_window_manager "$dir/openbox.log" || fail "openbox did not take the screen"
+    pids="$pids $wm_pid"
 }
 
 # Starts the program under the name $1 and waits for its window.
@@ -135,7 +134,7 @@ if [ -n "$no_network" ]; then
     # under another name, so its title follows that name.
     wine_start
     probe_start
-    start_window_manager
+    start_openbox
     start_lanwake LanWake.Setup.exe
     button1
     within 150 one_box || fail "a failed send showed no error box"
@@ -160,7 +159,7 @@ fi
 require_netns
 wine_start
 probe_start
-start_window_manager
+start_openbox
 
 # The window as described: outer rectangle, client area, controls.
 start_lanwake lanwake.exe
