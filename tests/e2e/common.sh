@@ -10,7 +10,10 @@ require_tools xdotool
 sandbox=$(cd "$(dirname "$0")/../../sandbox" && pwd)
 dir=$(mktemp -d)
 pids=
+# A script that has more to stop first names a function in $before_cleanup.
+before_cleanup=
 cleanup() {
+    [ -z "$before_cleanup" ] || "$before_cleanup"
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$dir"

@@ -23,23 +23,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../netns/require.sh"
 require_tools xdotool xwininfo xprop openbox
 
-dir=$(mktemp -d)
-pids=
-cleanup() {
+. "$here/../e2e/common.sh"
+stop_wine() {
     probe_stop 2>/dev/null || true
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wine_stop
-    rm -rf "$dir"
 }
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    for log in "$dir"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+before_cleanup=stop_wine
 
 # winprobe, started once (probe_start) and asked one command at a time.
 probe_start() {
@@ -71,13 +60,6 @@ says() { [ "$(caption "$1")" = "$2" ]; }
 checked() { [ "$(control "$1" | cut -f 10)" = checked ]; }
 form_active() { probe state | grep -q "active=Form1"; }
 error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
-
-# A window manager, as every Windows desktop has one: it gives the focus
-# back to Form1 when a box closes, which Wine leaves to it.
-start_openbox() {
-    start_window_manager "$dir/openbox.log" || fail "openbox did not take the screen"
-    pids="$pids $wm_pid"
-}
 
 # Starts the program under the name $1 and waits for its window.
 start_lanwake() {
@@ -159,6 +141,8 @@ fi
 require_netns
 wine_start
 probe_start
+# A window manager, as every Windows desktop has one: it gives the focus
+# back to Form1 when a box closes, which Wine leaves to it.
 start_openbox
 
 # The window as described: outer rectangle, client area, controls.
