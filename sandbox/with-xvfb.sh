@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to an Xvfb server of its own, on the first
-# free display number, and stops that server afterwards. Exits with the
-# command's status, or 77 (skipped) when Xvfb is missing or will not start.
+# free display number from :10, and stops that server afterwards. Exits with
+# the command's status, or 77 (skipped) when Xvfb is missing or will not start.
 #
 #   with-xvfb.sh CMD...
 #
@@ -11,8 +11,8 @@
 # the server and its clients share the namespace (and its abstract sockets).
 set -eu
 
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIPPED: Xvfb (package xvfb) is not installed" >&2
+if ! command -v Xvfb >/dev/null || ! command -v xdpyinfo >/dev/null; then
+    echo "SKIPPED: Xvfb (package xvfb) and xdpyinfo (package x11-utils) are needed" >&2
     exit 77
 fi
 
@@ -28,35 +28,52 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# -displayfd: Xvfb picks a free display and writes its number once it
-# accepts connections. 24-bit colour, as on an ordinary desktop.
-# -nolisten unix: clients reach it through its abstract socket alone, which
-# belongs to this network namespace. The socket file in /tmp/.X11-unix is
+# Each server listens on its abstract socket alone (-nolisten unix), which
+# belongs to this network namespace: the socket file in /tmp/.X11-unix is
 # shared by every namespace, and a server in another one (a test running in
-# parallel) that takes or frees the same display number would take or delete
+# parallel) that took or freed the same display number would take or delete
 # it from under us.
-Xvfb -displayfd 3 -nolisten tcp -nolisten unix -screen 0 1280x800x24 3>"$dir/display" 2>"$dir/log" &
-xvfb_pid=$!
-
-# Ready once Xvfb has named its display and, where xdpyinfo is there to ask,
-# a client really gets through: the number comes as soon as Xvfb listens,
-# and a first connection right then was seen to fail, once in a while, on a
-# loaded machine.
+#
+# The display number must still be unique on the machine, not only in the
+# namespace: Xvfb compiles its keymap into a file named after it
+# (/var/lib/xkb/server-N.xkm) at start and at every reset, and two servers
+# on the same number break each other's keyboard, which is fatal. Xvfb's
+# lock file (/tmp/.XN-lock, shared by all namespaces) turns away a number
+# that another server holds: then the next is tried. -displayfd would skip
+# that lock (and pick :0 in every fresh namespace), so it is not used; the
+# server is ready once a client gets through.
 ready() {
-    [ -s "$dir/display" ] || return 1
-    ! command -v xdpyinfo >/dev/null || DISPLAY=:$(cat "$dir/display") xdpyinfo >/dev/null 2>&1
+    DISPLAY=:$display xdpyinfo >/dev/null 2>&1
 }
-waited=0
-until ready; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 300 ]; then
-        echo "SKIPPED: Xvfb did not start, or takes no client:" >&2
+display=10
+while :; do
+    # 24-bit colour, as on an ordinary desktop.
+    Xvfb ":$display" -nolisten tcp -nolisten unix -screen 0 1280x800x24 2>"$dir/log" &
+    xvfb_pid=$!
+    waited=0
+    until ready; do
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        if [ "$waited" -ge 300 ]; then
+            echo "SKIPPED: Xvfb on :$display takes no client in 30 s:" >&2
+            cat "$dir/log" >&2
+            exit 77
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    ready && break
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    # Another server holds the number (its lock, or its socket here): next.
+    if ! grep -q -e "already active" -e "lock file" -e "listening sockets" "$dir/log" ||
+        [ "$display" -ge 200 ]; then
+        echo "SKIPPED: Xvfb did not start:" >&2
         cat "$dir/log" >&2
         exit 77
     fi
-    sleep 0.1
-    waited=$((waited + 1))
+    display=$((display + 1))
 done
 
 status=0
-DISPLAY=:$(cat "$dir/display") "$@" || status=$?
+DISPLAY=:$display "$@" || status=$?
 exit "$status"
