@@ -42,13 +42,19 @@ trap 'exit 130' INT TERM
 # that another server holds: then the next is tried. -displayfd would skip
 # that lock (and pick :0 in every fresh namespace), so it is not used; the
 # server is ready once a client gets through.
+#
+# -noreset: by default the server resets whenever its last client leaves,
+# and a client that connects during the reset is turned away ("unable to
+# open display"). With a short-lived client like that check, or between two
+# runs of the program under test, that happened about once in 200 connects
+# on a loaded machine.
 ready() {
     DISPLAY=:$display xdpyinfo >/dev/null 2>&1
 }
 display=10
 while :; do
     # 24-bit colour, as on an ordinary desktop.
-    Xvfb ":$display" -nolisten tcp -nolisten unix -screen 0 1280x800x24 2>"$dir/log" &
+    Xvfb ":$display" -noreset -nolisten tcp -nolisten unix -screen 0 1280x800x24 2>"$dir/log" &
     xvfb_pid=$!
     waited=0
     until ready; do
@@ -76,4 +82,9 @@ done
 
 status=0
 DISPLAY=:$display "$@" || status=$?
+# A server that died under the command is why its clients failed: say so.
+if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "with-xvfb.sh: Xvfb on :$display ended while the command ran:" >&2
+    cat "$dir/log" >&2
+fi
 exit "$status"
