@@ -54,15 +54,17 @@ if xdotool search --onlyvisible --name '^lanwake$' >/dev/null; then
 fi
 
 # Repeat mode: Start sends nothing at once; the first tick sends and shows the notice "p".
+# Every 3 s: time enough, on a loaded machine, to close the notice and click
+# Stop before the next tick.
 checkbox1
 edit2
-type_into 1000
+type_into 3000
 listen 1
 started=$(date +%s%N) # before the click, so the period can only look longer
 button1
 wait "$listener" || fail "repeat mode sent nothing"
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-[ "$elapsed_ms" -ge 1000 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
+[ "$elapsed_ms" -ge 3000 ] || fail "first repeat packet came after ${elapsed_ms} ms, before one period"
 grep -q "$(packet_for 01020304050a)" "$dir/wire" || fail "repeat mode sent: $(cat "$dir/wire")"
 wait_window lanwake 10 "$lanwake_pid"
 notice=$window
@@ -74,7 +76,8 @@ xdotool windowfocus --sync "$notice" key Return
 within 50 sh -c "! xdotool search --onlyvisible --name '^lanwake$' >/dev/null" || fail "the notice did not close"
 button1
 listen 1
-if within 20 grep -q '^255' "$dir/wire"; then
+# Longer than a period: a tick still due would have sent.
+if within 40 grep -q '^255' "$dir/wire"; then
     fail "still sending after Stop"
 fi
 echo "Stop stopped the sending"
