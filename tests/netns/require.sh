@@ -37,10 +37,11 @@ window_manager_within() {
 }
 
 # Starts openbox, its output in the file $1, and waits until it manages the
-# screen; sets $wm_pid. In full runs, with Wine starting in other namespaces,
-# an openbox now and then never took the screen, where one started again
-# at once did: so it gets three tries of 20 s. Returns 1, with openbox's
-# output, when none took it.
+# screen; sets $wm_pid. In full runs an openbox now and then never took the
+# screen, where one started again at once did. That was most likely a server
+# reset turning its connection away, or two servers sharing a display
+# number (both since mended in sandbox/with-xvfb.sh); it still gets three
+# tries of 20 s. Returns 1, with openbox's output, when none took it.
 start_window_manager() {
     for _ in 1 2 3; do
         openbox --sm-disable >>"$1" 2>&1 &
