@@ -67,7 +67,8 @@ while :; do
         sleep 0.1
         waited=$((waited + 1))
     done
-    ready && break
+    # Still running: the loop ended because a client got through.
+    kill -0 "$xvfb_pid" 2>/dev/null && break
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
     # Another server holds the number (its lock, or its socket here): next.
