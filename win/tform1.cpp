@@ -176,9 +176,8 @@ void TForm1::LayOut(UINT dpi, const RECT &place)
     const HFONT font = ::CreateFontW(form1::Scaled(form.fontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                      DEFAULT_PITCH | FF_DONTCARE, form.fontFace);
-    if (!font && !m_font)
-        throw std::runtime_error("Cannot create the window's font.");
-    // Without a new font the controls keep the one they have.
+    // Without a new font the controls keep the one they have (at first, the
+    // system's).
     if (font)
         ::SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (const form1::ControlLayout &entry : form1::kControls) {
