@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The Windows installer under Wine, in a fresh prefix, the way Windows users
-# and their tools drive it:
+# and their tools drive it, after a look at its own version resource:
 #   - silent install into a folder of the user's choice (/S /D=): the files,
 #     a Start-menu entry, and an entry in Apps & features with every value
 #     at its type;
@@ -9,7 +9,8 @@
 #     folder, one entry, nothing asked;
 #   - the wizard opened over it and cancelled at the folder page: nothing
 #     removed;
-#   - the installed lanwake.exe starts until its window shows;
+#   - the wizard taken to its end over it: the same folder, and "Run
+#     lanwake" on its last page starts the installed lanwake.exe;
 #   - an install into another folder moves lanwake there, leaving nothing in
 #     the first;
 #   - the entry's QuietUninstallString run as Windows would run it leaves
@@ -36,6 +37,19 @@ fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+# The installer's own version resource, whose texts are UTF-16 in the file.
+if command -v strings >/dev/null; then
+    info="|$(strings -el "$installer" | tr '\n' '|')"
+    for pair in 'FileDescription|lanwake 1.0.0 Setup' 'ProductName|lanwake' 'ProductVersion|1.0.0' \
+        'CompanyName|The lanwake developers' 'LegalCopyright|Copyright (c) 2026 The lanwake developers'; do
+        case $info in
+        *"|$pair|"*) ;;
+        *) fail "the installer's version resource lacks ${pair%%|*} = ${pair#*|}" ;;
+        esac
+    done
+    echo "the installer's version resource: lanwake 1.0.0 Setup"
+fi
+
 # Wine and its menu builder write under HOME: keep all of it in the scratch folder.
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
     XDG_CACHE_HOME="$scratch/home/.cache"
@@ -131,21 +145,28 @@ upgrade_ms=$((($(date +%s%N) - started) / 1000000))
 check_entry "$chosen"
 echo "upgraded in place in $upgrade_ms ms: lanwake.exe replaced, the same folder and entry"
 
+# The wizard, as a user goes through it: started, then one key at a time
+# to whichever of its windows is in front (its pages, or its question).
+wizard_start() {
+    "$WINE" "$installer" >"$scratch/wizard.log" 2>&1 &
+    wizard=$!
+    pids="$pids $wizard"
+    setup=$(timeout 60 xdotool search --sync --onlyvisible --name '^lanwake Setup' | head -n 1)
+    [ -n "$setup" ] || fail "the wizard showed no window"
+}
+wizard_key() {
+    sleep 2
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lanwake Setup' | tail -n 1)" \
+        key "$1" 2>/dev/null || true
+}
+
 # The wizard over the installed lanwake, cancelled at the folder page (past
 # where an installer that uninstalls first would have): nothing is removed.
 touch -d 2000-01-01 "$chosen_dir/lanwake.exe"
-"$WINE" "$installer" >"$scratch/wizard.log" 2>&1 &
-wizard=$!
-pids="$pids $wizard"
-setup=$(timeout 60 xdotool search --sync --onlyvisible --name '^lanwake Setup' | head -n 1)
-[ -n "$setup" ] || fail "the wizard showed no window"
+wizard_start
 # Welcome: Next. Licence: I Agree (Alt+A: the focus is in the text). Folder:
 # Cancel, and Yes to "quit?".
-for key in Return alt+a Escape Return; do
-    sleep 2
-    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lanwake Setup' | tail -n 1)" \
-        key "$key" 2>/dev/null || true
-done
+for key in Return alt+a Escape Return; do wizard_key "$key"; done
 ended "$wizard" 300 || fail "the wizard did not end when cancelled"
 [ "$(traces)" = "$before" ] || fail "the cancelled wizard changed what is installed: $(traces)"
 [ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -lt "$(date -d 2001-01-01 +%s)" ] ||
@@ -153,16 +174,32 @@ ended "$wizard" 300 || fail "the wizard did not end when cancelled"
 check_entry "$chosen"
 echo "the wizard cancelled at its folder page left the install as it was"
 
-# The installed program starts until its window shows, and closes.
-"$WINE" "$chosen\\lanwake.exe" >/dev/null 2>&1 &
-lanwake=$!
-pids="$pids $lanwake"
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-[ -n "$window" ] || fail "the installed lanwake.exe showed no window"
+# The wizard taken to its end: the folder it offers is the installed one,
+# and "Run lanwake", ticked on its last page, starts the installed program.
+wizard_start
+# Welcome: Next. Licence: I Agree. Folder: Next. Start menu: Install.
+for key in Return alt+a Return Return; do wizard_key "$key"; done
+# Then Finish, once the files are in and the last page shows.
+window=
+for _ in $(seq 20); do
+    wizard_key Return
+    window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1 || true)
+    [ -z "$window" ] || break
+done
+[ -n "$window" ] || fail "Finish, with Run lanwake ticked, started no lanwake.exe"
+ended "$wizard" 300 || fail "the wizard did not end after Finish"
+[ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -gt "$(date -d 2001-01-01 +%s)" ] ||
+    fail "the wizard did not replace lanwake.exe"
+[ "$(traces)" = "$before" ] || fail "the wizard changed what is installed: $(traces)"
+check_entry "$chosen"
 # Alt+F4, which Windows turns into a request to close the window.
 timeout 20 xdotool windowfocus --sync "$window" key alt+F4 || true
-ended "$lanwake" 200 || fail "the installed lanwake.exe did not close on Alt+F4"
-echo "the installed lanwake.exe showed its window"
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1 || break
+    sleep 0.2
+done
+! xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1 || fail "lanwake.exe did not close on Alt+F4"
+echo "the wizard upgraded in place, and its Run lanwake started the installed lanwake.exe, which showed its window"
 
 # An install into another folder takes lanwake there and leaves nothing in
 # the first.
