@@ -5,8 +5,9 @@
 # client area and every control are those places scaled, the window is
 # moved just enough to stay on the 1280x800 screen, the controls draw the
 # table's font scaled, and every text they can show fits them. Screenshots
-# (form1-at-DPI.png, in the folder it runs in) are left for a person to
-# judge where xwd and netpbm are installed. Run it through in-netns.sh and
+# of the client area (form1-at-DPI.png, in the folder it runs in; without a
+# window manager nobody draws the frame) are left for a person to judge
+# where xwd and netpbm are installed. Run it through in-netns.sh and
 # with-xvfb.sh.
 # usage: dpi-wine-test.sh LANWAKE.EXE WINPROBE.EXE
 set -eu
@@ -108,9 +109,10 @@ for dpi in 96 120 144 192; do
 
     if command -v xwd >/dev/null && command -v xwdtopnm >/dev/null && command -v pnmtopng >/dev/null; then
         xwd -root -silent | xwdtopnm 2>/dev/null |
-            pnmcut -left "$(field "$form" 2)" -top "$(field "$form" 3)" -width "$width" -height "$height" |
+            pnmcut -left "$(field "$form" 7)" -top "$(field "$form" 8)" -width "$(field "$form" 9)" \
+                -height "$(field "$form" 10)" |
             pnmtopng >"form1-at-$dpi.png"
-        shot="; screenshot $(pwd)/form1-at-$dpi.png"
+        shot="; screenshot of the client area $(pwd)/form1-at-$dpi.png"
     else
         shot="; no screenshot (xwd and netpbm are not installed)"
     fi
