@@ -86,4 +86,19 @@ TEST(AddressBytes, TakesOneByteForEachCharacter)
     EXPECT_EQ(wake::AddressBytes(u""), "");
 }
 
+// The window's span on one axis within a work area [0, 1280): where it fits
+// it stays; where it would stick out it moves in just enough.
+TEST(FitSpan, MovesTheWindowJustEnoughToLieWithinTheWorkArea)
+{
+    EXPECT_EQ(wake::FitSpan(470, 374, 0, 1280), 470);  // the 96-DPI place
+    EXPECT_EQ(wake::FitSpan(906, 374, 0, 1280), 906);  // touching the right edge
+    EXPECT_EQ(wake::FitSpan(940, 748, 0, 1280), 532);  // scaled by 2: moved left
+    EXPECT_EQ(wake::FitSpan(-30, 374, 0, 1280), 0);    // left of the area
+    EXPECT_EQ(wake::FitSpan(289, 238, 30, 800), 289);  // below a panel at the top
+    EXPECT_EQ(wake::FitSpan(10, 238, 30, 800), 30);    // under that panel
+    EXPECT_EQ(wake::FitSpan(100, 1400, 0, 1280), 0);   // wider than the area: its left edge shows
+    EXPECT_EQ(wake::FitSpan(2000, 374, 1280, 2560), 2000); // a second monitor to the right
+    EXPECT_EQ(wake::FitSpan(470, 374, -1280, 0), -374);    // one to the left
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // main() for the window's tests: one TApplication for the whole run, on Qt's
-// offscreen platform unless another is asked for, since Qt allows only one
+// offscreen platform (with the screen the build names) unless another is
+// asked for, since Qt allows only one
 // application object per process and gtest_discover_tests runs the binary
 // at build time, where there may be no display.
 #include "ui/tapplication.h"
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+
+#ifndef LANWAKE_TEST_PLATFORM
+#define LANWAKE_TEST_PLATFORM "offscreen"
+#endif
 
 namespace {
 
@@ -29,7 +34,7 @@ void failOnConnectWarnings(QtMsgType type, const QMessageLogContext &context, co
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", LANWAKE_TEST_PLATFORM);
     testing::InitGoogleTest(&argc, argv);
     defaultHandler = qInstallMessageHandler(failOnConnectWarnings);
     TApplication app(argc, argv);

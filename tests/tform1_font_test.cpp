@@ -13,10 +13,13 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <iostream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -127,10 +130,32 @@ TEST_P(Form1FontTest, EveryTextFitsItsControl)
 
     // What it looks like, for a person to judge: in the test's build folder.
     const QString shot = QDir::current().absoluteFilePath(
-        QStringLiteral("form1-under-%1-%2pt.png").arg(QString::fromLatin1(GetParam().family).remove(u' '))
-            .arg(GetParam().pointSize));
+        QStringLiteral("form1-under-%1-%2pt-scale%3.png").arg(QString::fromLatin1(GetParam().family).remove(u' '))
+            .arg(GetParam().pointSize).arg(form->devicePixelRatio()));
     EXPECT_TRUE(form->grab().save(shot));
     std::cout << "screenshot: " << shot.toStdString() << '\n';
+}
+
+// The window at the scale factor of the run (QT_SCALE_FACTOR) on a screen of
+// 1280x800 pixels: Qt scales the window and its coordinates alike, so at a
+// factor of 2 the screen is 640x400 and the window, at its place, would
+// stick out. It lies wholly on the screen, moved only as far as that needs.
+TEST(Form1Place, LiesOnTheScreenAtEveryScaleFactor)
+{
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const qreal factor = form.devicePixelRatio();
+    const QRect area = form.screen()->availableGeometry();
+    const QRect outer = form.frameGeometry();
+    std::cout << "scale factor " << factor << ": work area " << area.width() << "x" << area.height()
+              << ", window " << outer.width() << "x" << outer.height() << " at " << outer.x() << "," << outer.y()
+              << '\n';
+    EXPECT_TRUE(area.contains(outer));
+    EXPECT_EQ(outer.size(), TForm1::kOuterSize);
+    const std::map<qreal, QPoint> expected{{1.0, {470, 289}}, {1.5, {470, 289}}, {2.0, {640 - 374, 400 - 119}}};
+    ASSERT_TRUE(expected.count(factor)) << "no place known for the scale factor " << factor;
+    EXPECT_EQ(outer.topLeft(), expected.at(factor));
 }
 
 // GNOME's default font (fonts-cantarell), and a wider face at its size.

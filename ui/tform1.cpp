@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <stdexcept>
 
@@ -22,8 +24,9 @@ TForm1::TForm1(QWidget *parent)
 {
     ui->setupUi(this);
     // uic sizes a top-level window but leaves its position to the window
-    // system; lanwake opens where its description puts it.
-    move(kPosition);
+    // system; lanwake opens where its description puts it, as far as the
+    // screen allows.
+    move(placeOnScreen());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
@@ -71,6 +74,22 @@ try {
     TApplication::instance()->showNotice(QStringLiteral("p"));
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());
+}
+
+QPoint TForm1::placeOnScreen()
+{
+    // Qt scales the window with the screen (QT_SCALE_FACTOR, or the screen's
+    // own ratio), and its coordinates with it: a screen of 1280x800 pixels
+    // at a factor of 2 is 640x400 here, where the window at kPosition would
+    // stick out. It moves in just enough to lie in the work area.
+    const QScreen *screen = QGuiApplication::screenAt(kPosition);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kPosition;
+    const QRect area = screen->availableGeometry();
+    return {wake::FitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
+            wake::FitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
 }
 
 int TForm1::repeatInterval() const

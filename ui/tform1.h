@@ -30,6 +30,9 @@ public:
     // Where the window opens, and its outer size, frame included.
     static constexpr QPoint kPosition{470, 289};
     static constexpr QSize kOuterSize{374, 119};
+    // kPosition, moved just enough for the whole window to lie in the work
+    // area of its screen.
+    static QPoint placeOnScreen();
 
 public slots:
     // Single send: sends one packet. Repeat mode: starts or stops Timer1.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What lanwake's windows decide alike, whatever they are drawn with: the
-// period of repeat mode, the title, the 8-bit form of the address and the
-// error box's text. Texts come and go as UTF-16, as both toolkits hold them.
+// period of repeat mode, the title, the 8-bit form of the address, the
+// error box's text and where the window opens. Texts come and go as UTF-16, as both toolkits hold them.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,5 +38,14 @@ std::u16string ErrorText(std::u16string_view message);
 // that each character, even one outside the Basic Multilingual Plane (two
 // UTF-16 units), counts as exactly one towards the address's length.
 std::string AddressBytes(std::u16string_view text);
+
+// Where the window opens, along one axis: a span of `length` wanted at
+// `wanted`, moved just enough to lie within [low, high) -- the screen's work
+// area. A span longer than that starts at `low`, so that the title bar stays
+// on the screen.
+constexpr int FitSpan(int wanted, int length, int low, int high)
+{
+    return std::max(low, std::min(wanted, high - length));
+}
 
 } // namespace wake

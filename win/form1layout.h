@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Form1 as data: the window and its controls with their places, texts and
-// first states, the controls in tab order. Places are pixels; those of the
-// controls are within the window's client area. TForm1 makes the window from
-// this table and from nothing else.
+// first states, the controls in tab order. Places are pixels at 96 pixels per
+// inch (100 % scaling); those of the controls are within the window's client
+// area. TForm1 makes the window from this table and from nothing else, scaled
+// to the DPI of the monitor it is on (Scaled).
 #pragma once
 
 #include <windows.h>
@@ -11,9 +12,9 @@ namespace form1 {
 
 struct WindowLayout {
     const wchar_t *caption;
-    int left, top, width, height; // outer: frame and caption included
+    int left, top, width, height; // outer: frame and caption included, at 96 DPI
     const wchar_t *fontFace;
-    int fontHeight; // negative: character height in pixels at 96 pixels per inch
+    int fontHeight; // negative: character height in pixels at 96 DPI
 };
 
 struct ControlLayout {
@@ -38,6 +39,12 @@ inline constexpr ControlLayout kControls[] = {
     {L"CheckBox1", kCheckBox1, L"BUTTON", kChild | BS_AUTOCHECKBOX, 0, 8, 48, 89, 25, L"CheckBox1"},
     {L"Edit2", kEdit2, L"EDIT", kChild | ES_AUTOHSCROLL | WS_DISABLED, WS_EX_CLIENTEDGE, 120, 48, 89, 21, L"3000"},
 };
+
+// The DPI the table is drawn at.
+inline constexpr UINT kBaseDpi = 96;
+
+// A length of the table at `dpi`, rounded to the nearest pixel.
+inline int Scaled(int pixels, UINT dpi) { return ::MulDiv(pixels, static_cast<int>(dpi), static_cast<int>(kBaseDpi)); }
 
 // Timer1's id among the window's timers, and its period until Start sets one.
 inline constexpr UINT_PTR kTimer1 = 1;

@@ -17,6 +17,85 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"lanwake.TForm1";
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
+
+// What Windows 10 (version 1607 and later) has for per-monitor DPI, looked up
+// when the program runs: lanwake.exe also runs on Windows 7, whose loader
+// would refuse a program that imports them.
+template <typename Function> Function user32Function(const char *name)
+{
+    const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void *>(found));
+}
+using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT);
+using EnableNonClientDpiScalingFunction = BOOL(WINAPI *)(HWND);
+
+// The system's DPI: the DPI of every monitor where Windows knows no other.
+UINT systemDpi()
+{
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : form1::kBaseDpi;
+}
+
+// The DPI of the monitor `window` is on.
+UINT dpiOf(HWND window)
+{
+    static const auto getDpiForWindow = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return dpi;
+    }
+    return systemDpi();
+}
+
+// The room Form1's frame and caption take at `dpi`, beyond its client area.
+SIZE frameAt(UINT dpi)
+{
+    static const auto adjustForDpi = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    RECT rect{0, 0, 0, 0};
+    if (adjustForDpi && adjustForDpi(&rect, kFormStyle, FALSE, 0, dpi))
+        return {rect.right - rect.left, rect.bottom - rect.top};
+    // Without it the process knows the system's DPI alone, and Windows
+    // draws frames at that DPI.
+    ::AdjustWindowRectEx(&rect, kFormStyle, FALSE, 0);
+    const UINT system = systemDpi();
+    return {::MulDiv(rect.right - rect.left, static_cast<int>(dpi), static_cast<int>(system)),
+            ::MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), static_cast<int>(system))};
+}
+
+// Form1's outer size at `dpi`. The table's outer size holds at 96 DPI; at
+// any other, the client area inside it is scaled, and the frame is the one
+// Windows draws at that DPI, which need not grow in proportion.
+SIZE formSizeAt(UINT dpi)
+{
+    const form1::WindowLayout &form = form1::kForm1;
+    const SIZE base = frameAt(form1::kBaseDpi);
+    const SIZE frame = frameAt(dpi);
+    return {form1::Scaled(form.width - base.cx, dpi) + frame.cx, form1::Scaled(form.height - base.cy, dpi) + frame.cy};
+}
+
+// Where Form1 opens at `dpi`: the table's place, scaled from the corner of
+// the monitor it is on (the primary one, whose corner is 0, 0), and then
+// moved just enough for the whole window to lie in that monitor's work area.
+RECT formPlaceAt(UINT dpi)
+{
+    const form1::WindowLayout &form = form1::kForm1;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    monitor.rcMonitor = monitor.rcWork = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::GetMonitorInfoW(::MonitorFromPoint({form.left, form.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const SIZE size = formSizeAt(dpi);
+    const RECT &work = monitor.rcWork;
+    const int left = wake::FitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
+                                   size.cx, work.left, work.right);
+    const int top = wake::FitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
+                                  size.cy, work.top, work.bottom);
+    return {left, top, left + size.cx, top + size.cy};
+}
 
 std::wstring windowText(HWND window)
 {
@@ -63,17 +142,14 @@ TForm1::TForm1(TApplication &application)
     const HINSTANCE instance = application.Instance();
     registerWindowClass(instance, &TForm1::WindowProc);
 
+    // Made at the table's place, then laid out for the DPI of the monitor
+    // that place is on.
     const form1::WindowLayout &form = form1::kForm1;
-    Handle = ::CreateWindowExW(0, kWindowClass, form.caption, WS_OVERLAPPEDWINDOW, form.left, form.top, form.width,
+    Handle = ::CreateWindowExW(0, kWindowClass, form.caption, kFormStyle, form.left, form.top, form.width,
                                form.height, nullptr, nullptr, instance, this);
     if (!Handle)
         throw std::runtime_error("Cannot create the window.");
     application.SetMainWindow(Handle);
-
-    m_font = ::CreateFontW(form.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           form.fontFace);
-    ::SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 
     // Made in tab order, which is the order Tab walks them in.
     for (const form1::ControlLayout &entry : form1::kControls) {
@@ -83,7 +159,6 @@ TForm1::TForm1(TApplication &application)
                                                nullptr);
         if (!control)
             throw std::runtime_error("Cannot create the window's controls.");
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         switch (entry.id) {
         case form1::kEdit1: Edit1 = control; break;
         case form1::kButton1: Button1 = control; break;
@@ -91,6 +166,38 @@ TForm1::TForm1(TApplication &application)
         case form1::kEdit2: Edit2 = control; break;
         }
     }
+    const UINT dpi = dpiOf(Handle);
+    LayOut(dpi, formPlaceAt(dpi));
+}
+
+void TForm1::LayOut(UINT dpi, const RECT &place)
+{
+    const form1::WindowLayout &form = form1::kForm1;
+    const HFONT font = ::CreateFontW(form1::Scaled(form.fontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_DONTCARE, form.fontFace);
+    // Without a new font the controls keep the one they have (at first, the
+    // system's).
+    if (font)
+        ::SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (const form1::ControlLayout &entry : form1::kControls) {
+        const HWND control = ::GetDlgItem(Handle, entry.id);
+        if (font)
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        ::SetWindowPos(control, nullptr, form1::Scaled(entry.left, dpi), form1::Scaled(entry.top, dpi),
+                       form1::Scaled(entry.width, dpi), form1::Scaled(entry.height, dpi),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(control, nullptr, TRUE);
+    }
+    if (font) {
+        if (m_font)
+            ::DeleteObject(m_font);
+        m_font = font;
+    }
+    // The window moves last: a move onto a monitor of another DPI lays the
+    // window out again, from the start, for that DPI.
+    ::SetWindowPos(Handle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TForm1::~TForm1()
@@ -155,6 +262,12 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
         auto *form = static_cast<TForm1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
         form->Handle = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        // Windows 10 before version 1703 scales the frame of a window that
+        // follows its monitor's DPI only when asked; later ones always do.
+        static const auto enableFrameScaling =
+            user32Function<EnableNonClientDpiScalingFunction>("EnableNonClientDpiScaling");
+        if (enableFrameScaling)
+            enableFrameScaling(window);
     } else if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     }
@@ -193,6 +306,17 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_DPICHANGED:
+        // Moved onto a monitor of another DPI, or that monitor's scaling
+        // changed: the same layout at the new DPI, where Windows suggests.
+        LayOut(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_GETDPISCALEDSIZE: {
+        // The size the window will have at the new DPI, so that Windows
+        // suggests a place for the window as it will be.
+        *reinterpret_cast<SIZE *>(lParam) = formSizeAt(static_cast<UINT>(wParam));
+        return TRUE;
+    }
     case WM_CTLCOLORSTATIC: {
         // The check box and the disabled Edit2 sit on the window's button face.
         const HDC dc = reinterpret_cast<HDC>(wParam);

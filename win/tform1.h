@@ -24,7 +24,8 @@ private:
     bool m_enabled = false;
 };
 
-// lanwake's one window, made from the table in form1layout.h. The mode is
+// lanwake's one window, made from the table in form1layout.h and scaled to
+// the DPI of the monitor it is on. The mode is
 // never stored: it is read from CheckBox1 and from whether Timer1 runs.
 //
 //   single send      CheckBox1 unchecked  Edit2 disabled  "Send"   stopped
@@ -57,6 +58,9 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void SendToEdit1Address();
+    // Places the controls and sets their font for `dpi`, then puts the
+    // window at `place`, its outer rectangle.
+    void LayOut(UINT dpi, const RECT &place);
 
     TApplication &m_application;
     HFONT m_font = nullptr;

@@ -1,10 +1,22 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The Windows installer under Wine: installs silently into a fresh prefix,
-# with lanwake under Program Files, a Start-menu entry and an uninstaller;
-# the installed lanwake.exe starts until its window shows; the uninstaller,
-# silent too, leaves nothing behind. Run it through in-netns.sh and
-# with-xvfb.sh. usage: installer-wine-test.sh LANWAKE-SETUP.EXE
+# The Windows installer under Wine, in a fresh prefix, the way Windows users
+# and their tools drive it, after a look at its own version resource:
+#   - silent install into a folder of the user's choice (/S /D=): the files,
+#     a Start-menu entry, and an entry in Apps & features with every value
+#     at its type;
+#   - silent upgrade over it (/S alone): the files replaced in that same
+#     folder, one entry, nothing asked;
+#   - the wizard opened over it and cancelled at the folder page: nothing
+#     removed;
+#   - the wizard taken to its end over it: the same folder, and "Run
+#     lanwake" on its last page starts the installed lanwake.exe;
+#   - an install into another folder moves lanwake there, leaving nothing in
+#     the first;
+#   - the entry's QuietUninstallString run as Windows would run it leaves
+#     nothing behind.
+# Run it through in-netns.sh and with-xvfb.sh.
+# usage: installer-wine-test.sh LANWAKE-SETUP.EXE
 set -eu
 installer=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,65 +25,200 @@ here=$(cd "$(dirname "$0")" && pwd)
 require_netns
 require_tools xdotool
 
-lanwake=
+scratch=$(mktemp -d)
+pids=
 cleanup() {
-    [ -z "$lanwake" ] || kill "$lanwake" 2>/dev/null || true
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wine_stop
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+# The installer's own version resource, whose texts are UTF-16 in the file.
+if command -v strings >/dev/null; then
+    info="|$(strings -el "$installer" | tr '\n' '|')"
+    for pair in 'FileDescription|lanwake 1.0.0 Setup' 'ProductName|lanwake' 'ProductVersion|1.0.0' \
+        'CompanyName|The lanwake developers' 'LegalCopyright|Copyright (c) 2026 The lanwake developers'; do
+        case $info in
+        *"|$pair|"*) ;;
+        *) fail "the installer's version resource lacks ${pair%%|*} = ${pair#*|}" ;;
+        esac
+    done
+    echo "the installer's version resource: lanwake 1.0.0 Setup"
+fi
+
+# Wine and its menu builder write under HOME: keep all of it in the scratch folder.
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+    XDG_CACHE_HOME="$scratch/home/.cache"
+mkdir -p "$HOME"
 
 wine_start
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 drive_c=$WINEPREFIX/drive_c
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanwake'
 # What of lanwake the prefix holds: files and folders, and registry keys.
 traces() {
     find "$drive_c" -iname '*lanwake*' ! -path "$drive_c/users/*/Temp/*" | sort
-    "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanwake' >/dev/null 2>&1 &&
-        echo 'registry: the uninstall entry'
+    "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 && echo 'registry: the uninstall entry'
     "$WINE" reg query 'HKLM\Software\The lanwake developers' >/dev/null 2>&1 && echo 'registry: the vendor key'
     true
 }
+# The uninstall entry's values, one a line: name, type, value, tab-separated.
+entry() {
+    "$WINE" reg query "$uninstall_key" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^    \([^ ].*[^ ]\)    \(REG_[A-Z_]*\)    \(.*\)$/\1\t\2\t\3/p'
+}
+# The value $1 of the entry, as "TYPE<tab>VALUE".
+value() { entry | awk -F '\t' -v name="$1" '$1 == name { print $2 "\t" $3 }'; }
+# Waits up to $2 tenths of a second for the process $1 to end.
+ended() {
+    for _ in $(seq "$2"); do
+        state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status" 2>/dev/null || true)
+        [ -z "$state" ] || [ "$state" = Z ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The entry, checked value by value for an install in the Windows folder $1.
+check_entry() {
+    folder=$1
+    cat >"$scratch/entry.expected" <<EOF
+DisplayIcon	REG_SZ	$folder\\lanwake.exe
+DisplayName	REG_SZ	lanwake
+DisplayVersion	REG_SZ	1.0.0
+InstallLocation	REG_SZ	$folder
+NoModify	REG_DWORD	0x1
+NoRepair	REG_DWORD	0x1
+Publisher	REG_SZ	The lanwake developers
+QuietUninstallString	REG_SZ	"$folder\\Uninstall.exe" /S
+UninstallString	REG_SZ	"$folder\\Uninstall.exe"
+EOF
+    entry | grep -Ev '^(EstimatedSize|StartMenu|DoNotAddToPath|AddToPathAllUsers|AddToPathCurrentUser|InstallToDesktop)	' |
+        sort >"$scratch/entry"
+    diff "$scratch/entry.expected" "$scratch/entry" >&2 || fail "the uninstall entry differs (- expected, + got)"
+    # The size in KiB of what is installed, within a KiB for rounding.
+    size=$(value EstimatedSize)
+    [ "$(printf '%s\n' "$size" | cut -f 1)" = REG_DWORD ] || fail "EstimatedSize is not a DWORD: $size"
+    kib=$(($(printf '%s\n' "$size" | cut -f 2)))
+    on_disk=$(find "$(unix_path "$folder")" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int(sum / 1024) }')
+    [ $((kib - on_disk)) -ge -1 ] && [ $((kib - on_disk)) -le 1 ] ||
+        fail "EstimatedSize is $kib KiB; the folder holds $on_disk KiB"
+}
+unix_path() { printf '%s\n' "$drive_c/${1#C:\\}" | tr '\\' /; }
+
+# Runs the installer silently, into the folder $1 if given. /D= takes the
+# rest of the command line as it is, spaces and all, and no quotes: cmd
+# passes that line on untouched, where Wine would quote an argument with a
+# space in it. The installer is copied to a path without one.
+cp "$installer" "$drive_c/setup.exe"
+install_silently() {
+    "$WINE" cmd /c "C:\setup.exe /S${1:+ /D=$1}" </dev/null
+}
+
 [ -z "$(traces)" ] || fail "the fresh prefix already holds lanwake: $(traces)"
 
-"$WINE" "$installer" /S || fail "the installer failed"
-installed="$drive_c/Program Files/lanwake"
-[ -f "$installed/lanwake.exe" ] || fail "no lanwake.exe under Program Files: $(traces)"
-[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller: $(ls "$installed")"
+# Install, silently, into a folder of the user's choice.
+chosen='C:\My Tools\lanwake'
+chosen_dir=$(unix_path "$chosen")
+install_silently "$chosen" || fail "the installer failed"
+[ -f "$chosen_dir/lanwake.exe" ] || fail "no lanwake.exe in $chosen: $(traces)"
+[ -f "$chosen_dir/Uninstall.exe" ] || fail "no uninstaller: $(ls "$chosen_dir")"
 shortcut=$(find "$drive_c" -path '*/Start Menu/Programs/lanwake/lanwake.lnk' | head -n 1)
 [ -n "$shortcut" ] || fail "no Start-menu entry: $(traces)"
-"$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanwake' >/dev/null 2>&1 ||
-    fail "no entry in Apps & features (the uninstall key)"
-echo "installed: $(traces | sed "s|$drive_c/||" | tr '\n' ' ')"
+check_entry "$chosen"
+echo "installed into $chosen, with its entry in Apps & features:"
+entry | sed 's/^/    /'
 
-# The installed program starts until its window shows, and closes.
-"$WINE" 'C:\Program Files\lanwake\lanwake.exe' >/dev/null 2>&1 &
-lanwake=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-[ -n "$window" ] || fail "the installed lanwake.exe showed no window"
+# Upgrade over it, silently and without naming the folder: the files are
+# replaced where they are, quickly, and nothing else appears.
+touch -d 2000-01-01 "$chosen_dir/lanwake.exe"
+before=$(traces)
+started=$(date +%s%N)
+install_silently || fail "the upgrade failed"
+upgrade_ms=$((($(date +%s%N) - started) / 1000000))
+[ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -gt "$(date -d 2001-01-01 +%s)" ] ||
+    fail "the upgrade did not replace lanwake.exe"
+[ "$(traces)" = "$before" ] || fail "the upgrade changed what is installed: $(traces)"
+check_entry "$chosen"
+echo "upgraded in place in $upgrade_ms ms: lanwake.exe replaced, the same folder and entry"
+
+# The wizard, as a user goes through it: started, then one key at a time
+# to whichever of its windows is in front (its pages, or its question).
+wizard_start() {
+    "$WINE" "$installer" >"$scratch/wizard.log" 2>&1 &
+    wizard=$!
+    pids="$pids $wizard"
+    setup=$(timeout 60 xdotool search --sync --onlyvisible --name '^lanwake Setup' | head -n 1)
+    [ -n "$setup" ] || fail "the wizard showed no window"
+}
+wizard_key() {
+    sleep 2
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lanwake Setup' | tail -n 1)" \
+        key "$1" 2>/dev/null || true
+}
+
+# The wizard over the installed lanwake, cancelled at the folder page (past
+# where an installer that uninstalls first would have): nothing is removed.
+touch -d 2000-01-01 "$chosen_dir/lanwake.exe"
+wizard_start
+# Welcome: Next. Licence: I Agree (Alt+A: the focus is in the text). Folder:
+# Cancel, and Yes to "quit?".
+for key in Return alt+a Escape Return; do wizard_key "$key"; done
+ended "$wizard" 300 || fail "the wizard did not end when cancelled"
+[ "$(traces)" = "$before" ] || fail "the cancelled wizard changed what is installed: $(traces)"
+[ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -lt "$(date -d 2001-01-01 +%s)" ] ||
+    fail "the cancelled wizard replaced lanwake.exe"
+check_entry "$chosen"
+echo "the wizard cancelled at its folder page left the install as it was"
+
+# The wizard taken to its end: the folder it offers is the installed one,
+# and "Run lanwake", ticked on its last page, starts the installed program.
+wizard_start
+# Welcome: Next. Licence: I Agree. Folder: Next. Start menu: Install.
+for key in Return alt+a Return Return; do wizard_key "$key"; done
+# Then Finish, once the files are in and the last page shows.
+window=
+for _ in $(seq 20); do
+    wizard_key Return
+    window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1 || true)
+    [ -z "$window" ] || break
+done
+[ -n "$window" ] || fail "Finish, with Run lanwake ticked, started no lanwake.exe"
+ended "$wizard" 300 || fail "the wizard did not end after Finish"
+[ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -gt "$(date -d 2001-01-01 +%s)" ] ||
+    fail "the wizard did not replace lanwake.exe"
+[ "$(traces)" = "$before" ] || fail "the wizard changed what is installed: $(traces)"
+check_entry "$chosen"
 # Alt+F4, which Windows turns into a request to close the window.
 timeout 20 xdotool windowfocus --sync "$window" key alt+F4 || true
-ended=
-for _ in $(seq 200); do
-    state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$lanwake/status" 2>/dev/null || true)
-    if [ -z "$state" ] || [ "$state" = Z ]; then
-        ended=1
-        break
-    fi
-    sleep 0.1
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1 || break
+    sleep 0.2
 done
-[ -n "$ended" ] || fail "the installed lanwake.exe did not close on Alt+F4"
-wait "$lanwake" 2>/dev/null || true
-lanwake=
-echo "the installed lanwake.exe showed its window"
+! xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1 || fail "lanwake.exe did not close on Alt+F4"
+echo "the wizard upgraded in place, and its Run lanwake started the installed lanwake.exe, which showed its window"
 
+# An install into another folder takes lanwake there and leaves nothing in
+# the first.
+default='C:\Program Files\lanwake'
+install_silently "$default" || fail "the install into $default failed"
+[ -f "$(unix_path "$default")/lanwake.exe" ] || fail "no lanwake.exe in $default: $(traces)"
+[ ! -e "$chosen_dir" ] || fail "the install into $default left: $(find "$chosen_dir")"
+check_entry "$default"
+echo "installed into $default: moved from $chosen, nothing left there"
+
+# Uninstall as Windows does for a quiet removal: the entry's own command.
 # The uninstaller copies itself to a temporary folder and runs from there,
 # so the first process returns at once: wait for the folder to go.
-"$WINE" 'C:\Program Files\lanwake\Uninstall.exe' /S || fail "the uninstaller failed"
+quiet=$(value QuietUninstallString | cut -f 2)
+uninstaller=$(printf '%s\n' "$quiet" | sed -n 's/^"\(.*\)" \/S$/\1/p')
+[ -n "$uninstaller" ] || fail "QuietUninstallString is not a quoted program and /S: $quiet"
+"$WINE" "$uninstaller" /S || fail "the uninstaller failed"
 for _ in $(seq 600); do
-    [ -e "$installed" ] || break
+    [ -e "$(unix_path "$default")" ] || break
     sleep 0.1
 done
 # The registry keys go last.
@@ -81,4 +228,4 @@ for _ in $(seq 30); do
     sleep 1
 done
 [ -z "$left" ] || fail "the uninstaller left: $left"
-echo "uninstalled: nothing of lanwake is left"
+echo "uninstalled with its QuietUninstallString: nothing of lanwake is left"

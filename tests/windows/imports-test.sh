@@ -19,5 +19,15 @@ for dll in $imports; do
         ;;
     esac
 done
+# lanwake.exe runs on Windows 7: functions Windows gained later are looked
+# up when it runs, never imported, or Windows 7's loader refuses the program.
+# These are the ones for per-monitor DPI (Windows 10, 1607 and later).
+newer=$("$objdump" -p "$program" | awk '{ print $NF }' |
+    grep -xE 'GetDpiForWindow|GetDpiForSystem|AdjustWindowRectExForDpi|EnableNonClientDpiScaling|SetProcessDpiAwarenessContext|SetThreadDpiAwarenessContext|GetSystemMetricsForDpi|SystemParametersInfoForDpi|GetDpiForMonitor' |
+    sort -u | tr '\n' ' ' || true)
+if [ -n "$newer" ]; then
+    echo "FAILED: $program imports $newer which Windows 7 lacks" >&2
+    status=1
+fi
 echo "$program imports:" $imports
 exit "$status"

@@ -1,9 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# TApplication's boxes under Wine: runs tapplication_wine_test.exe in a Wine
-# prefix of its own (wine.sh). Run it through in-netns.sh and with-xvfb.sh:
-# the boxes are real windows on the X server.
-# usage: tapplication-wine-test.sh TAPPLICATION_WINE_TEST.EXE [GTEST OPTIONS]
+# win/'s classes under Wine: runs a test program of theirs
+# (tapplication_wine_test.exe for TApplication's boxes, tform1_wine_test.exe)
+# in a Wine prefix of its own (wine.sh). Run it through in-netns.sh and
+# with-xvfb.sh: the boxes and windows are real windows on the X server.
+# usage: tapplication-wine-test.sh TEST.EXE [GTEST OPTIONS]
 set -eu
 test_exe=$1
 shift

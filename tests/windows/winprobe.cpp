@@ -17,9 +17,25 @@
 //                       (one Wine process for a whole test, not one a probe)
 //   winprobe close      asks Form1 to close (WM_CLOSE), as Windows does at
 //                       log-off or as taskkill without /f does
+//   winprobe dpi        the DPI Form1 is drawn at
+//   winprobe fits ID TEXT
+//                       TEXT in Form1's font (the table's, at the window's
+//                       DPI): the room it needs, and the room control ID
+//                       leaves for text (inside an edit's margins, beside a
+//                       check box's box, inside a button's bevel)
+//   winprobe font ID    edit control ID's text: how wide the control draws
+//                       it, and how wide it is in the table's font at the
+//                       window's DPI, which are the same when the control
+//                       shows that font
+//
+// winprobe reads every place in screen pixels: it is DPI-aware itself, so
+// Windows does not scale what it reads to 96 DPI.
 #include <windows.h>
 
+#include "win/form1layout.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
@@ -135,8 +151,103 @@ int printBoxes(HWND form)
     return 0;
 }
 
-int run(const std::string &command)
+// The DPI Form1 is drawn at. Wine answers GetDpiForWindow for another
+// process's window with 96, and gives every monitor the system's DPI.
+UINT dpiOf(HWND form)
 {
+    const UINT dpi = ::GetDpiForWindow(form);
+    return dpi != 96 ? dpi : ::GetDpiForSystem();
+}
+
+// The room a control leaves for its text, as lanwake's look draws it.
+SIZE textRoom(HWND control, UINT dpi)
+{
+    RECT room;
+    ::GetClientRect(control, &room);
+    const auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, static_cast<int>(dpi), 96); };
+    if (classOf(control) == L"Edit") {
+        ::SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    } else if ((::GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+        room.left += scaled(13 + 4); // the box, and the gap after it
+    } else {
+        ::InflateRect(&room, -scaled(3), -scaled(3)); // the bevel and the focus frame
+    }
+    return {room.right - room.left, room.bottom - room.top};
+}
+
+// Form1's font as the table gives it, at `dpi`, selected into a DC of
+// `control` for measuring. winprobe cannot read another process's font, so
+// it makes the same one; `printFont` checks that it is the same.
+class TableFont {
+public:
+    TableFont(HWND control, UINT dpi) : m_control(control), m_dc(::GetDC(control))
+    {
+        const form1::WindowLayout &form = form1::kForm1;
+        m_font = ::CreateFontW(form1::Scaled(form.fontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, form.fontFace);
+        m_old = ::SelectObject(m_dc, m_font);
+    }
+    ~TableFont()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::ReleaseDC(m_control, m_dc);
+        ::DeleteObject(m_font);
+    }
+    TableFont(const TableFont &) = delete;
+    TableFont &operator=(const TableFont &) = delete;
+
+    SIZE extent(const std::wstring &text) const
+    {
+        SIZE size{};
+        ::GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return size;
+    }
+
+private:
+    HWND m_control;
+    HDC m_dc;
+    HFONT m_font;
+    HGDIOBJ m_old;
+};
+
+int printFit(HWND form, int id, const std::string &text)
+{
+    const HWND control = ::GetDlgItem(form, id);
+    if (!control) {
+        std::fprintf(stderr, "winprobe: no control %d\n", id);
+        return 1;
+    }
+    const UINT dpi = dpiOf(form);
+    const SIZE needed = TableFont(control, dpi).extent(std::wstring(text.begin(), text.end()));
+    const SIZE room = textRoom(control, dpi);
+    std::printf("fits\t%d\t%ld\t%ld\t%ld\t%ld\n", id, needed.cx, needed.cy, room.cx, room.cy);
+    return 0;
+}
+
+// An edit control's text: how wide the control draws it, from the first
+// character's left edge to the last one's, and how wide it is in the
+// table's font at the window's DPI.
+int printFont(HWND form, int id)
+{
+    const HWND control = ::GetDlgItem(form, id);
+    const std::wstring text = control ? textOf(control) : std::wstring();
+    if (text.size() < 2 || classOf(control) != L"Edit") {
+        std::fprintf(stderr, "winprobe: control %d is no edit with a text\n", id);
+        return 1;
+    }
+    const auto x = [control](std::size_t index) {
+        return static_cast<short>(LOWORD(::SendMessageW(control, EM_POSFROMCHAR, index, 0)));
+    };
+    const SIZE expected =
+        TableFont(control, dpiOf(form)).extent(text.substr(0, text.size() - 1));
+    std::printf("font\t%d\t%d\t%ld\n", id, x(text.size() - 1) - x(0), expected.cx);
+    return 0;
+}
+
+int run(const std::string &line)
+{
+    const std::string command = line.substr(0, line.find(' '));
     const HWND form = form1();
     if (!form) {
         std::fprintf(stderr, "winprobe: no window Form1\n");
@@ -168,6 +279,19 @@ int run(const std::string &command)
     }
     if (command == "close")
         return ::PostMessageW(form, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (command == "dpi") {
+        std::printf("%u\n", dpiOf(form));
+        return 0;
+    }
+    if (command == "font")
+        return printFont(form, std::atoi(line.substr(command.size()).c_str()));
+    if (command == "fits") {
+        const std::string rest = line.size() > command.size() ? line.substr(command.size() + 1) : std::string();
+        const std::size_t space = rest.find(' ');
+        if (space == std::string::npos)
+            return 2;
+        return printFit(form, std::atoi(rest.substr(0, space).c_str()), rest.substr(space + 1));
+    }
     std::fprintf(stderr, "winprobe: unknown command %s\n", command.c_str());
     return 2;
 }
@@ -178,12 +302,17 @@ int main(int argc, char **argv)
 {
     // Lines end in "\n" alone, as the scripts reading them expect.
     _setmode(_fileno(stdout), _O_BINARY);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: winprobe form|controls|boxes|focus|close|serve\n");
+    ::SetProcessDPIAware();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: winprobe form|controls|boxes|focus|close|dpi|serve|fits ID TEXT\n");
         return 2;
     }
-    if (std::string(argv[1]) != "serve")
-        return run(argv[1]);
+    if (std::string(argv[1]) != "serve") {
+        std::string line = argv[1];
+        for (int i = 2; i < argc; ++i)
+            line += std::string(" ") + argv[i];
+        return run(line);
+    }
     char line[256];
     while (std::fgets(line, sizeof line, stdin)) {
         std::string command = line;
