@@ -290,17 +290,14 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         case QEvent::KeyRelease:
             // The keyboard focus has gone to another window under the box (a
             // wheel notch over it, the task bar): the keys are the box's all
-            // the same, so that Return, Space and Escape close it.
+            // the same, so that Return, Space and Escape close it. The focus
+            // itself stays where it went: the window manager's own keys, such
+            // as Alt+F4 on the window, still act there.
             receiver = box->focusWidget() ? box->focusWidget() : box;
             break;
         default:
             return true;
         }
-    } else if (event->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
-               static_cast<QWidget *>(receiver)->isWindow()) {
-        // ... and the focus goes back to the box, as a modal box takes it.
-        if (QMessageBox *box = openBox(); box && receiver != box)
-            QMetaObject::invokeMethod(box, [box] { box->activateWindow(); }, Qt::QueuedConnection);
     }
     // The handlers catch their own errors (see TForm1): Qt's libraries are
     // built without exceptions, so one that unwinds through them skips their

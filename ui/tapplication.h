@@ -21,10 +21,9 @@ class TMessageBox;
 // box is open. Nor are they modal in Qt's sense, which would make Qt ignore a
 // request to close the main window: instead, while a box is open, input to
 // any other window is dropped here (notify()), and a click there brings the
-// box to the front. Keys are the box's wherever the focus went: they go to
-// the box, and a window that another program activates gives the focus back
-// to it. A box that is minimised, or whose window another program destroys,
-// counts as closed.
+// box to the front. Keys are the box's wherever the focus went: those that
+// reach another window go to the box. A box that is minimised, or whose
+// window another program destroys, counts as closed.
 //
 // A person who has just closed a box may be reaching for Stop: a notice that
 // came then would take that click. So for kQuietTime after the user closes a
