@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHideEvent>
-#include <QKeyEvent>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>

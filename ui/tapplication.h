@@ -26,8 +26,8 @@ class TMessageBox;
 // window another program destroys, counts as closed.
 //
 // A person who has just closed a box may be reaching for Stop: a notice that
-// came then would take that click. So for kQuietTime after the user closes a
-// box, a tick sends but opens no notice (an error box opens all the same).
+// came then would take that click. So for wake::kQuietTime after a box
+// closes, a tick sends but opens no notice (an error box opens all the same).
 //
 //   nothing open, notice comes   the notice opens
 //   nothing open, error comes    the error box opens
