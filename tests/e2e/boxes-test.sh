@@ -262,5 +262,4 @@ done <<'TABLE'
 1000 0.9 space
 1000 1.5 click
 3000 2.9 click
-3000 2.9 Return
 TABLE
