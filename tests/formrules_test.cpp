@@ -3,6 +3,7 @@
 // The Qt window's own adapters are tested in ui_test, the period as the window
 // reads it in tform1_test.
 #include "wake/formrules.h"
+#include "wake/magicpacket.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(ErrorText, AppendsAFullStopAfterACharacterAboveIt)
 TEST(AddressBytes, TakesOneByteForEachCharacter)
 {
     EXPECT_EQ(wake::AddressBytes(u"00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13");
-    EXPECT_EQ(wake::AddressBytes(u"é ÿ\u00a0"), "\xe9 \xff\xa0");
+    EXPECT_EQ(wake::AddressBytes(u"é\u00a0ÿ"), "\xe9\xa0\xff"); // blanks inside are kept
     EXPECT_EQ(wake::AddressBytes(u"€ſ"), "??");
     EXPECT_EQ(wake::AddressBytes(u"00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?");
     // A lone surrogate is a character of its own, too.
@@ -100,5 +101,44 @@ TEST(FitSpan, MovesTheWindowJustEnoughToLieWithinTheWorkArea)
     EXPECT_EQ(wake::FitSpan(2000, 374, 1280, 2560), 2000); // a second monitor to the right
     EXPECT_EQ(wake::FitSpan(470, 374, -1280, 0), -374);    // one to the left
 }
+
+// One meaning of blank for both boxes: what may stand around the period may
+// stand around the address, and what may not stand around one spoils the
+// other too. The address goes the way a window sends it: its 8-bit form,
+// then the parser.
+struct BlankCase {
+    const char *name;
+    std::u16string character;
+    bool blank;
+};
+
+void PrintTo(const BlankCase &c, std::ostream *os) { *os << c.name; }
+
+class Blank : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(Blank, CountsAroundTheAddressAsAroundThePeriod)
+{
+    const std::u16string &c = GetParam().character;
+    const wake::HardwareAddress address = wake::ParseHardwareAddress(wake::AddressBytes(c + u"00-1e-ec-0c-d3-13" + c));
+    const std::optional<int> period = wake::RepeatInterval(c + u"3000" + c);
+    if (GetParam().blank) {
+        EXPECT_EQ(address, (wake::HardwareAddress{0x00, 0x1E, 0xEC, 0x0C, 0xD3, 0x13}));
+        EXPECT_EQ(period, 3000);
+    } else {
+        EXPECT_EQ(address, wake::HardwareAddress{});
+        EXPECT_EQ(period, std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Blank,
+    testing::Values(BlankCase{"Space", u" ", true}, BlankCase{"Tab", u"\t", true},
+                    BlankCase{"LineBreak", u"\r\n", true}, BlankCase{"Nul", std::u16string(1, u'\0'), true},
+                    BlankCase{"Control1F", u"\x1f", true}, BlankCase{"NextLine", u"\u0085", true},
+                    BlankCase{"NoBreakSpace", u"\u00a0", true}, BlankCase{"EnSpace", u"\u2002", true},
+                    BlankCase{"NarrowNoBreakSpace", u"\u202f", true}, BlankCase{"IdeographicSpace", u"\u3000", true},
+                    BlankCase{"Delete", u"\x7f", false}, BlankCase{"ZeroWidthSpace", u"\u200b", false},
+                    BlankCase{"ByteOrderMark", u"\ufeff", false}, BlankCase{"Hyphen", u"-", false}),
+    [](const testing::TestParamInfo<BlankCase> &info) { return std::string(info.param.name); });
 
 } // namespace

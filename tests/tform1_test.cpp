@@ -4,6 +4,7 @@
 #include "sandbox/sandbox.h"
 #include "ui/tapplication.h"
 #include "ui/tform1.h"
+#include "wake/formrules.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -108,9 +110,9 @@ protected:
 
     bool nothingOnTheWire() { return !wire->receive(200ms); }
 
-    static QMessageBox *waitForBox()
+    static QMessageBox *waitForBox(int timeoutMs = 3000)
     {
-        if (!QTest::qWaitFor([] { return TApplication::instance()->openBox() != nullptr; }, 3000))
+        if (!QTest::qWaitFor([] { return TApplication::instance()->openBox() != nullptr; }, timeoutMs))
             return nullptr;
         return TApplication::instance()->openBox();
     }
@@ -341,7 +343,9 @@ TEST_F(Form1Test, MinimisedBoxLeavesTheWindowFree)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 2000));
     EXPECT_EQ(TApplication::instance()->openBox(), nullptr);
 
-    // The next tick shows the notice again, as it was before.
+    // A tick after Stop and Start shows the notice again, as it was before.
+    click(button1);
+    click(button1);
     form->Timer1Timer();
     ASSERT_EQ(TApplication::instance()->openBox(), notice);
     EXPECT_FALSE(notice->isMinimized());
@@ -425,10 +429,92 @@ TEST_F(Form1Test, ErrorsReplaceTheNoticeAndAreNeverHidden)
     EXPECT_EQ(visibleTopLevelBoxes(), 1);
 
     closeBox(error);
+}
+
+// Just after the user closes a box, a tick sends but opens no notice, which
+// would take the click on Stop; an error box opens all the same. The quiet
+// time ends after wake::kQuietTime, or when Start is pressed.
+TEST_F(Form1Test, TicksSoonAfterABoxClosesSendButOpenNoNotice)
+{
+    TApplication *app = TApplication::instance();
+    auto tick = [&] {
+        form->Timer1Timer();
+        EXPECT_TRUE(wire->receive(2s)) << "the tick sent nothing";
+        return app->openBox();
+    };
+    QElapsedTimer sinceClosed;
+    for (const char *closing : {"the notice", "the error box"}) {
+        SCOPED_TRACE(closing);
+        QMessageBox *box = nullptr;
+        if (closing == std::string("the notice")) {
+            box = tick();
+        } else {
+            sandbox::UnreachableNamespace unreachable;
+            unreachable.enter();
+            form->Timer1Timer();
+            unreachable.leave();
+            box = app->openBox();
+        }
+        ASSERT_TRUE(box);
+        closeBox(box);
+        sinceClosed.start();
+        EXPECT_EQ(tick(), nullptr);
+        EXPECT_EQ(tick(), nullptr);
+    }
+
+    sandbox::UnreachableNamespace unreachable;
+    unreachable.enter();
     form->Timer1Timer();
-    QMessageBox *again = TApplication::instance()->openBox();
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->text(), QStringLiteral("p"));
+    unreachable.leave();
+    QMessageBox *error = app->openBox();
+    ASSERT_TRUE(error) << "a failed tick in the quiet time showed no error";
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
+    closeBox(error);
+    sinceClosed.start();
+
+    // Start ends it: the first tick of a fresh start shows its notice.
+    click(checkBox1);
+    click(button1);
+    QMessageBox *notice = tick();
+    ASSERT_TRUE(notice) << "no notice after Start";
+    closeBox(notice);
+    sinceClosed.start();
+    click(button1); // Stop: the ticks are this test's own again
+    EXPECT_EQ(tick(), nullptr);
+
+    // And so does time.
+    QTest::qWait(wake::kQuietTime - int(sinceClosed.elapsed()) + 50);
+    notice = tick();
+    ASSERT_TRUE(notice) << "no notice once the quiet time was over";
+    EXPECT_EQ(notice->text(), QStringLiteral("p"));
+}
+
+// The keyboard is the open box's wherever the focus is: keys that reach the
+// window (its focus went there under the box) close the box and change
+// nothing else. Return and Enter press the focused push button, as Space does.
+TEST_F(Form1Test, KeysThatReachTheWindowUnderABoxGoToTheBox)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        startRepeating("1000");
+        QMessageBox *notice = waitForBox();
+        ASSERT_TRUE(notice);
+        QTest::keyClick(button1, key);
+        EXPECT_EQ(TApplication::instance()->openBox(), nullptr) << "the key did not close the notice";
+        expectMode(Mode::RepeatRunning);
+
+        if (key == Qt::Key_Escape)
+            click(button1);
+        else
+            QTest::keyClick(button1, key); // Stop, now that no box is open
+        expectMode(Mode::RepeatStopped);
+    }
+
+    click(checkBox1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(button1, key);
+        EXPECT_TRUE(wire->receive(2s)) << QKeySequence(key).toString().toStdString() << " on Send sent nothing";
+    }
 }
 
 struct IntervalCase {
@@ -509,14 +595,15 @@ TEST_F(Form1Test, FailedTickShowsTheErrorNotTheNoticeAndTheTimerGoesOn)
     EXPECT_EQ(again->icon(), QMessageBox::Critical);
     closeBox(again);
 
-    // With the network back, ticks send and show the notice.
+    // With the network back, ticks send and show the notice, once the quiet
+    // time after the closing is over.
     unreachable.leave();
     ASSERT_TRUE(waitForDatagram());
-    QMessageBox *notice = waitForBox();
+    QMessageBox *notice = waitForBox(wake::kQuietTime + 3000);
     ASSERT_TRUE(notice);
     if (notice->icon() == QMessageBox::Critical) { // a tick that failed just before leave()
         closeBox(notice);
-        notice = waitForBox();
+        notice = waitForBox(wake::kQuietTime + 3000);
         ASSERT_TRUE(notice);
     }
     EXPECT_EQ(notice->text(), QStringLiteral("p"));
@@ -576,10 +663,12 @@ TEST_F(Form1Test, OpeningAndClosingBoxesCostsNoLastingMemory)
     TApplication *app = TApplication::instance();
     auto openAndClose = [&](int boxes) {
         for (int i = 0; i < boxes; ++i) {
-            if (i % 2)
+            if (i % 2) {
                 app->showError(QStringLiteral("Socket Error # 101\r\nNetwork is unreachable"));
-            else
+            } else {
+                app->endQuietTime(); // as Start does: the box is what this measures
                 app->showNotice(QStringLiteral("p"));
+            }
             const QPointer<QMessageBox> box = app->openBox();
             ASSERT_TRUE(box);
             // Each box shows and goes as the window system sees it, as it

@@ -67,7 +67,8 @@ TEST_P(AddressBytes, TakesOneByteForEachCharacter)
 INSTANTIATE_TEST_SUITE_P(
     Texts, AddressBytes,
     testing::Values(BytesCase{"Ascii", QStringLiteral("00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13"},
-                    BytesCase{"Latin1", QString::fromUtf8("é ÿ\u00a0"), "\xe9 \xff\xa0"},
+                    BytesCase{"Latin1", QString::fromUtf8("é\u00a0ÿ"), "\xe9\xa0\xff"},
+                    BytesCase{"BlanksAround", QString::fromUtf8("\u3000 00-1e-ec-0c-d3-13\u00a0"), "00-1e-ec-0c-d3-13"},
                     BytesCase{"BeyondLatin1", QString::fromUtf8("€ſ"), "??"},
                     // A character outside the BMP is two UTF-16 units but one character.
                     BytesCase{"BeyondBmp", QString::fromUtf8("00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?"},

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tapplication.h"
 
+#include "ui/windowgone.h"
 #include "wake/formrules.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
@@ -63,6 +65,14 @@ protected:
             return true;
         }
         return QMessageBox::eventFilter(watched, event);
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        QMessageBox::hideEvent(event);
+        // Not when the window manager merely unmaps it: that is no closing.
+        if (!event->spontaneous())
+            TApplication::instance()->boxClosed();
     }
 
     void changeEvent(QEvent *event) override
@@ -176,6 +186,7 @@ void TApplication::setMainForm(QWidget *form)
     for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
         delete box;
     m_form = form;
+    endQuietTime();
 }
 
 void TApplication::showNotice(const QString &text)
@@ -183,7 +194,26 @@ void TApplication::showNotice(const QString &text)
     // An open notice stays as it is, and an error is never covered.
     if (openBox())
         return;
+    if (m_sinceClosed.isValid() && m_sinceClosed.elapsed() < wake::kQuietTime)
+        return;
     show(box(m_notice, QMessageBox::NoIcon), text);
+}
+
+void TApplication::endQuietTime() { m_sinceClosed.invalidate(); }
+
+void TApplication::boxClosed() { m_sinceClosed.start(); }
+
+void TApplication::boxGone(TMessageBox *box)
+{
+    // Qt would go on as though the box were open, and the window would take
+    // no input for good. The box is let go at once, so that no tick shows it
+    // again, and the next one is made afresh.
+    if (m_notice == box)
+        m_notice = nullptr;
+    if (m_errorBox == box)
+        m_errorBox = nullptr;
+    boxClosed();
+    box->deleteLater();
 }
 
 void TApplication::showError(const QString &message)
@@ -224,8 +254,11 @@ void TApplication::closeBox()
 
 TMessageBox *TApplication::box(QPointer<TMessageBox> &made, QMessageBox::Icon icon)
 {
-    if (!made)
+    if (!made) {
         made = new TMessageBox(icon, m_title, m_form);
+        TMessageBox *box = made;
+        connect(new WindowGone(box), &WindowGone::gone, this, [this, box] { boxGone(box); });
+    }
     return made;
 }
 
@@ -247,11 +280,23 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     // While a box is open, the other windows take no input. (Input first:
     // other events also come while a box is being destroyed.)
     if (QMessageBox *box = isUserInput(event) ? openBox() : nullptr; box && !isFor(receiver, box)) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
             box->raise();
             box->activateWindow();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // The keyboard focus has gone to another window under the box (a
+            // wheel notch over it, the task bar): the keys are the box's all
+            // the same, so that Return, Space and Escape close it. The focus
+            // itself stays where it went: the window manager's own keys, such
+            // as Alt+F4 on the window, still act there.
+            receiver = box->focusWidget() ? box->focusWidget() : box;
+            break;
+        default:
+            return true;
         }
-        return true;
     }
     // The handlers catch their own errors (see TForm1): Qt's libraries are
     // built without exceptions, so one that unwinds through them skips their

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -20,7 +21,13 @@ class TMessageBox;
 // box is open. Nor are they modal in Qt's sense, which would make Qt ignore a
 // request to close the main window: instead, while a box is open, input to
 // any other window is dropped here (notify()), and a click there brings the
-// box to the front. A box that is minimised counts as closed.
+// box to the front. Keys are the box's wherever the focus went: those that
+// reach another window go to the box. A box that is minimised, or whose
+// window another program destroys, counts as closed.
+//
+// A person who has just closed a box may be reaching for Stop: a notice that
+// came then would take that click. So for wake::kQuietTime after a box
+// closes, a tick sends but opens no notice (an error box opens all the same).
 //
 //   nothing open, notice comes   the notice opens
 //   nothing open, error comes    the error box opens
@@ -49,7 +56,10 @@ public:
     // The window the boxes belong to. Boxes made for an earlier one go.
     void setMainForm(QWidget *form);
 
+    // Not shown while a box is open or within the quiet time.
     void showNotice(const QString &text);
+    // Ends the quiet time: repeat mode starts afresh.
+    void endQuietTime();
     void showError(const QString &message);
     // Shows the error box for an exception caught by a handler.
     void showError(std::exception_ptr error);
@@ -62,11 +72,16 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
+    friend class TMessageBox;
+
     TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
+    void boxClosed();
+    void boxGone(TMessageBox *box);
     static void show(TMessageBox *box, const QString &text);
 
     QString m_title;
     QPointer<QWidget> m_form;
     QPointer<TMessageBox> m_notice;
     QPointer<TMessageBox> m_errorBox;
+    QElapsedTimer m_sinceClosed; // since the user last closed a box; invalid: no quiet time
 };

@@ -51,6 +51,7 @@ try {
         const int interval = repeatInterval(); // may refuse: nothing has changed yet
         ui->Button1->setText(QStringLiteral("Stop"));
         Timer1->start(interval); // a fresh period: the first send is one period away
+        TApplication::instance()->endQuietTime(); // and its first notice shows
     }
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());

@@ -33,22 +33,32 @@ void appendCharacter(std::u16string &text, char32_t c)
     }
 }
 
-// Blanks around the period: the ASCII ones, and every space and line or
-// paragraph separator of Unicode's Basic Multilingual Plane.
+// A blank, around the address or the period: codes 0 to 32 (the space and
+// the control characters, as the address's own rule has it), and Unicode's
+// other White_Space characters, all of them in the Basic Multilingual Plane:
+// a text pasted from a web page or typed with an input method brings the
+// no-break space or the ideographic space, which a user can't tell from a
+// space.
 bool isBlank(char16_t c)
 {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c <= 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::u16string_view trimBlanks(std::u16string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace
 
 std::optional<int> RepeatInterval(std::u16string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
+    text = trimBlanks(text);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
 
@@ -85,7 +95,7 @@ std::u16string ErrorText(std::u16string_view message)
 std::string AddressBytes(std::u16string_view text)
 {
     std::string bytes;
-    forEachCharacter(text, [&](char32_t c) { bytes += c <= 0xFF ? static_cast<char>(c) : '?'; });
+    forEachCharacter(trimBlanks(text), [&](char32_t c) { bytes += c <= 0xFF ? static_cast<char>(c) : '?'; });
     return bytes;
 }
 

@@ -18,6 +18,17 @@ inline constexpr int kMaximumInterval = 86400000; // one day
 inline constexpr const char *kIntervalRefusal =
     "Interval must be a whole number of milliseconds from 1000 to 86400000.";
 
+// How long after the user closes a box a tick sends without opening the
+// notice, in milliseconds: time to reach Stop, which a new notice would take
+// the click of. A person's reach, about 1.5 s, with room to spare for a
+// loaded machine; at the shortest period a notice still comes every two or
+// three ticks.
+inline constexpr int kQuietTime = 2000;
+
+// Blanks, around the address and the period alike, are the characters of
+// codes 0 to 32 and Unicode's other White_Space characters (U+0085, U+00A0,
+// U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+
 // The period written in `text`: decimal digits (0-9 only) with blanks around
 // them allowed, from kMinimumInterval to kMaximumInterval. Nothing for any
 // other text.
@@ -32,11 +43,14 @@ std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32
 // ends in "." or in a character that sorts before it.
 std::u16string ErrorText(std::u16string_view message);
 
-// The 8-bit form of an address as typed: one byte per character, its Latin-1
-// code where it has one and "?" otherwise. Only ASCII hex digits can ever
-// form a valid pair, so nothing a user could mean is lost; what matters is
-// that each character, even one outside the Basic Multilingual Plane (two
-// UTF-16 units), counts as exactly one towards the address's length.
+// The 8-bit form of an address as typed, without the blanks around it: one
+// byte per character, its Latin-1 code where it has one and "?" otherwise.
+// The blanks go first because the address's own rule trims codes 0 to 32
+// only: a no-break space, 0xA0 in Latin-1, would count towards the length.
+// Only ASCII hex digits can ever form a valid pair, so nothing a user could
+// mean is lost; what matters is that each character, even one outside the
+// Basic Multilingual Plane (two UTF-16 units), counts as exactly one towards
+// the address's length.
 std::string AddressBytes(std::u16string_view text);
 
 // Where the window opens, along one axis: a span of `length` wanted at

@@ -109,6 +109,9 @@ void TApplication::ShowBox(BoxKind kind, std::wstring text)
         return;
     }
 
+    if (kind == BoxKind::Notice && m_closedAt && ::GetTickCount64() - *m_closedAt < wake::kQuietTime)
+        return;
+
     m_next = Box{kind, std::move(text)};
     while (m_next && !m_terminated) {
         m_open = std::move(m_next);
@@ -118,6 +121,7 @@ void TApplication::ShowBox(BoxKind kind, std::wstring text)
         // Windows centres a message box on the screen.
         ::MessageBoxW(m_mainWindow, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
         m_open.reset();
+        m_closedAt = ::GetTickCount64();
     }
     m_next.reset();
 }

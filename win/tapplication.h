@@ -19,6 +19,9 @@
 //   a notice while any box is open        is not shown;
 //   an error while the notice is open     closes the notice and shows the error;
 //   an error while the error box is open  shows the new text in its place.
+// A person who has just closed a box may be reaching for Stop, and a notice
+// that came then would take that click: for wake::kQuietTime after a box
+// closes, a notice is not shown either (an error box still is).
 class TApplication {
 public:
     explicit TApplication(HINSTANCE instance);
@@ -36,6 +39,8 @@ public:
     static std::wstring ErrorText(const std::wstring &message);
 
     void ShowNotice(const std::wstring &text);
+    // Ends the quiet time: repeat mode starts afresh.
+    void EndQuietTime() { m_closedAt.reset(); }
     void ShowError(const std::wstring &message);
     // Shows the error box for an exception caught by a handler; its what()
     // is in the system's ANSI code page.
@@ -64,4 +69,5 @@ private:
     std::optional<Box> m_open; // the box on the screen
     std::optional<Box> m_next; // the box that takes its place once it has closed
     bool m_terminated = false;
+    std::optional<ULONGLONG> m_closedAt; // GetTickCount64() when a box last closed
 };

@@ -231,6 +231,7 @@ try {
         ::SetWindowTextW(Button1, L"Stop");
         Timer1.Interval = static_cast<UINT>(*interval);
         Timer1.SetEnabled(true); // a fresh period: the first send is one period away
+        m_application.EndQuietTime(); // and its first notice shows
     }
 } catch (...) {
     m_application.ShowError(std::current_exception());

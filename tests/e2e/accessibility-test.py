@@ -197,6 +197,16 @@ def run(pid, title):
     check(message == "p", f"the notice reads {message!r}")
     check(default is not None and default.name == "OK", "the notice's default button is OK")
 
+    # While a box is open, a screen reader's own actions still reach the
+    # window: Stop stops repeat mode without the notice being closed first,
+    # and the notice stays until it is.
+    do_action(button, "Press")
+    check(within(5, lambda: button.name == "Start"), f"Press on Stop under the notice stops (is {button.name!r})")
+    check(window(app, title) is not None, "the notice stays open after Stop")
+    if default is not None:
+        do_action(default, "Press")
+    check(within(10, lambda: window(app, title) is None), "OK closes the notice")
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Repeat mode as a person lives with it, under a real window manager
 # (openbox, in Xvfb), with the real binary and the wire watched: closing the
-# window ends lanwake whatever box is open, Stop can be reached at the
-# shortest period, a minimised notice leaves the window free, and an error
-# under the notice replaces it. Run it through sandbox/in-netns.sh and
-# sandbox/with-xvfb.sh:
+# window ends lanwake whatever box is open, a minimised notice or a box
+# destroyed by another program leaves the window free, the keyboard stays the
+# box's wherever the focus goes, an error under the notice replaces it, and
+# Stop is within reach however late in a period the notice is closed. Run it
+# through sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: boxes-test.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1
@@ -42,6 +43,11 @@ edit2() { click_at 164 58; }
 type_into() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 5 "$1"; }
 # OK on the box $box, as a person presses it: its window has the focus.
 ok() { xdotool windowactivate --sync "$box" key Return; }
+# A click on the box's OK, which sits in the middle of its bottom edge.
+click_ok() {
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 23)) click 1
+}
 
 start_repeating() {
     checkbox1
@@ -159,6 +165,48 @@ ok
 within 50 no_box || fail "the error box did not close"
 stop
 
+# -- A box destroyed by another program counts as closed: the window takes
+# input again, and the next tick shows a notice again.
+start_lanwake
+start_repeating 3000
+wait_for_box
+xdotool windowclose "$box"
+within 20 no_box || fail "the destroyed notice still counts as open"
+wait_for_box
+echo "a destroyed notice counted as closed, and the next tick showed a new one"
+ip route del default
+wait_for_box "$box"
+ip route add default via 192.0.2.2 dev lw0
+xdotool windowclose "$box"
+within 20 no_box || fail "the destroyed error box still counts as open"
+button1 # Stop
+listen 4
+sent_nothing || fail "Form1 did not take the click on Stop once the error box was destroyed"
+echo "with the error box destroyed, the window took the click on Stop"
+stop
+
+# -- The keyboard stays the open box's however the focus moved to Form1 under
+# it: Return, Space and Escape close the box and reach nothing in Form1,
+# whose Stop has the focus there. Each new notice shows that repeat mode
+# still runs.
+start_lanwake
+start_repeating 3000
+for move in "activate Return" "wheel space" "activate Escape"; do
+    set -- $move
+    wait_for_box
+    if [ "$1" = activate ]; then
+        xdotool windowactivate "$window" # as the task bar or Alt+Tab does
+    else
+        xdotool mousemove --window "$window" 164 58 click 4 # a wheel notch over Edit2
+    fi
+    sleep 0.3
+    xdotool key "$2"
+    within 20 no_box || fail "$2 after the focus moved to Form1 ($1) did not close the notice"
+done
+wait_for_box
+echo "with the focus moved to Form1 (activated, wheel over Edit2), Return, Space and Escape closed the notice"
+stop
+
 # -- At the shortest period a person reaches Stop: OK, then Stop 250 ms later.
 start_lanwake
 checkbox1
@@ -182,3 +230,36 @@ for round in 1 2 3; do
     [ "$round" -eq 3 ] || button1 # Start again
 done
 echo "at the shortest period (999 refused, 1000 taken) Stop 250 ms after OK stopped the sending, 3 times of 3"
+
+# -- However late in a period the notice is closed, Stop 0.3 s later stops
+# repeat mode at the first try: a tick that comes between opens no notice to
+# take the click. The notice is closed by a click on OK, and Stop clicked;
+# or by Return or Space, and Stop pressed with the same key (it has the
+# focus again once the box is gone). Times are from the notice showing; the
+# last cases close it just before the next tick.
+while read -r period close how; do
+    edit2
+    type_into "$period"
+    button1 # Start
+    wait_for_box
+    sleep "$close"
+    if [ "$how" = click ]; then
+        click_ok
+        sleep 0.3
+        button1
+    else
+        xdotool key "$how"
+        sleep 0.3
+        xdotool key "$how"
+    fi
+    listen $((period / 1000 + 1))
+    sent_nothing || fail "period $period ms, notice closed by $how after $close s: Stop 0.3 s later did not stop"
+    no_box || fail "period $period ms, notice closed by $how after $close s: a box is open after Stop"
+    echo "period $period ms, notice closed by $how after $close s: Stop 0.3 s later stopped"
+done <<'TABLE'
+1000 0.3 click
+1000 0.7 Return
+1000 0.9 space
+1000 1.5 click
+3000 2.9 click
+TABLE

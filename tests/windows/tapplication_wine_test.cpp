@@ -7,6 +7,7 @@
 // where Timer1's ticks arrive there: a CBT hook sees each box made and
 // posts the next step to the owner window, whose window procedure runs it in
 // the box's loop, like a tick.
+#include "wake/formrules.h"
 #include "win/tapplication.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,31 @@ TEST_F(Boxes, AnErrorWhileTheErrorBoxIsOpenShowsTheLatestAndASuccessLeavesIt)
     EXPECT_TRUE(::IsWindowEnabled(m_owner)) << "the owner stays disabled after the box closed";
 }
 
+// Just after a box closes, a notice is not shown, so that it can't take the
+// click on Stop; an error box is. EndQuietTime (Start) and time end it.
+TEST_F(Boxes, SoonAfterABoxClosesANoticeIsNotShownButAnErrorIs)
+{
+    std::wstring shown; // "n" for each notice, "e" for each error box
+    onBox = [&](HWND window) {
+        const std::vector<OpenBox> boxes = openBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        shown += boxes[0].icon ? L'e' : L'n';
+        pressOk(window);
+    };
+    m_application.ShowNotice(L"p");
+    m_application.ShowNotice(L"p");
+    m_application.ShowError(L"Socket Error # 10051\r\nUnreachable");
+    m_application.ShowNotice(L"p");
+    EXPECT_EQ(shown, L"ne");
+    m_application.EndQuietTime();
+    m_application.ShowNotice(L"p");
+    m_application.ShowNotice(L"p");
+    EXPECT_EQ(shown, L"nen");
+    ::Sleep(wake::kQuietTime + 100);
+    m_application.ShowNotice(L"p");
+    EXPECT_EQ(shown, L"nenn");
+}
+
 // The process's private bytes (its commit charge, which Windows counts as
 // PagefileUsage; Wine leaves PrivateUsage at 0) and the bytes in use in all
 // its heaps.
@@ -248,6 +274,7 @@ TEST_F(Boxes, OpeningAndClosingThemCostsNoLastingMemory)
 
     Usage settled;
     for (int round = 1; round <= kRounds; ++round) {
+        m_application.EndQuietTime(); // as Start does: the boxes are what this measures
         m_application.ShowNotice(L"p");
         if (round == kSettled)
             settled = usage();

@@ -236,21 +236,22 @@ one_box || fail "after a good tick: $(boxes)"
 [ "$(caption 102)" = Stop ] || fail "the error changed the mode: Button1 says $(caption 102)"
 echo "a failed tick replaced the notice with the error box; the next tick sent, and left it open"
 
-# Stop: close the box and press Stop before the next tick; a tick may win
-# the race on a loaded machine and open a box first, so try again then.
-for _ in 1 2 3 4 5; do
-    close_box lanwake || true
-    within 30 form_active || continue
-    button1
-    within 20 says 102 Start && break
-done
-[ "$(caption 102)" = Start ] || fail "Stop did not stop: Button1 says $(caption 102)"
-within 50 no_box || close_box lanwake || true
+# Stop within reach: the box closed late in a period, about when the next
+# tick comes, and Stop pressed 0.3 s later stops at the first try. A tick
+# that comes in between sends and opens no box to take the click.
+listen 1 10
+wait "$listener" || fail "the timer stopped under the error box"
+sleep 1.6
+close_box lanwake || fail "no box to close"
+sleep 0.3
+button1
+within 20 says 102 Start || fail "Stop 0.3 s after closing the box late in a period did not stop: $(caption 102)"
+no_box || fail "a box is open after Stop: $(boxes)"
 listen 1 5
 if wait "$listener"; then
     fail "still sending after Stop: $(cat "$dir/wire")"
 fi
-echo "Stop stopped the sending"
+echo "the box closed late in a period, Stop 0.3 s later stopped the sending at the first try"
 
 # Closing the window ends the program.
 probe close
