@@ -6,12 +6,12 @@
 set -eu
 wake_send=$1
 
-. "$(dirname "$0")/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
 require_netns
 require_tools tshark
-
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+scratch_start
 
 # tshark loads every dissector before it captures, which takes seconds on a
 # busy machine, and even its "Capturing on" can come a moment before packets
