@@ -20,6 +20,7 @@ tshark -n -i lw1 -f 'udp port 32767' -c 1 -a duration:90 \
     -T fields -E separator=' ' -e ip.dst -e udp.dstport -e udp.length -e wol.sync -e wol.mac \
     >"$dir/fields" 2>"$dir/log" &
 tshark_pid=$!
+pids="$pids $tshark_pid"
 while kill -0 "$tshark_pid" 2>/dev/null; do
     if grep -q "Capturing on" "$dir/log"; then
         "$wake_send" '  01:23:45:67:89:AB '
