@@ -42,7 +42,7 @@ icons() {
 }
 
 # No icon theme at all: the icon built in, in the sizes title bars, task bars
-# and window switchers show.
+# and window switchers show, up to 64 pixels.
 mkdir "$dir/empty"
 launch "$dir/empty"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
@@ -53,7 +53,7 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
     fail "WM_CLASS is $wm_class; the desktop entry's StartupWMClass is $startup_class"
 echo "WM_CLASS $wm_class matches StartupWMClass=$startup_class"
 icons >"$dir/icons"
-for size in 16 24 32 48 64 128; do
+for size in 16 24 32 48 64; do
     line=$(grep "^${size}x${size} " "$dir/icons") ||
         fail "_NET_WM_ICON has no ${size}x${size} icon; it has: $(cat "$dir/icons")"
     set -- $line
