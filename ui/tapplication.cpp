@@ -177,11 +177,11 @@ TApplication::TApplication(int &argc, char **argv)
     setDesktopFileName(QStringLiteral(LANWAKE_APP_ID));
     // The icon theme's icon where it has one, as the desktop entry names it,
     // else the same picture built in. Asking the theme reads its index whole
-    // (hicolor's alone is 55 kB, parsed through QSettings): ten times the
-    // work of everything else lanwake does once its window has mapped, and,
-    // done as soon as the event loop ran, it kept the window blank for it.
-    // So the built-in icon is set now, and the theme is asked once the
-    // window has been painted.
+    // (hicolor's alone is 55 kB, parsed through QSettings): more than ten
+    // times the work of everything else lanwake does once its window has
+    // mapped, and, done as soon as the event loop ran, it kept the window
+    // blank for that long. So the built-in icon is set now, and the theme is
+    // asked once the window has been painted.
     setWindowIcon(builtInIcon());
     new AfterFirstPaint(
         [this] {
