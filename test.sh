@@ -33,7 +33,7 @@ run_tests --preset shipped --parallel "$jobs"
 
 # Windows: both builds are made; the 32-bit one only has its imports checked
 # (this kernel cannot run 32-bit programs), the 64-bit one is tested under
-# Wine, in network namespaces of its own (tests/windows/wine.sh).
+# Wine, in network namespaces of its own (tests/lib/wine.sh).
 for preset in win64 win32; do
     echo "== lanwake for Windows, $preset: build and test"
     cmake --preset "$preset"

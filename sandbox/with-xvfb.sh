@@ -45,9 +45,9 @@ trap 'exit 130' INT TERM
 #
 # -noreset: by default the server resets whenever its last client leaves,
 # and a client that connects during the reset is turned away ("unable to
-# open display"). With a short-lived client like that check, or between two
-# runs of the program under test, that happened about once in 200 connects
-# on a loaded machine.
+# open display"). The readiness check below is such a short-lived client,
+# and a test may start the program under test several times in a row:
+# each of them could find the server resetting.
 ready() {
     DISPLAY=:$display xdpyinfo >/dev/null 2>&1
 }

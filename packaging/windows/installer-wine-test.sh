@@ -19,24 +19,14 @@
 # usage: installer-wine-test.sh LANWAKE-SETUP.EXE
 set -eu
 installer=$1
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../tests/windows/wine.sh"
-. "$here/../../tests/netns/require.sh"
+lib=$(cd "$(dirname "$0")/../../tests/lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wine.sh"
 require_netns
 require_tools xdotool
-
-scratch=$(mktemp -d)
-pids=
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-    wine_stop
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+scratch_start
+before_cleanup=wine_stop
 # The installer's own version resource, whose texts are UTF-16 in the file.
 if command -v strings >/dev/null; then
     info="|$(strings -el "$installer" | tr '\n' '|')"
@@ -51,8 +41,8 @@ if command -v strings >/dev/null; then
 fi
 
 # Wine and its menu builder write under HOME: keep all of it in the scratch folder.
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
-    XDG_CACHE_HOME="$scratch/home/.cache"
+export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
+    XDG_CACHE_HOME="$dir/home/.cache"
 mkdir -p "$HOME"
 
 wine_start
@@ -85,7 +75,7 @@ ended() {
 # The entry, checked value by value for an install in the Windows folder $1.
 check_entry() {
     folder=$1
-    cat >"$scratch/entry.expected" <<EOF
+    cat >"$dir/entry.expected" <<EOF
 DisplayIcon	REG_SZ	$folder\\lanwake.exe
 DisplayName	REG_SZ	lanwake
 DisplayVersion	REG_SZ	1.0.0
@@ -97,8 +87,8 @@ QuietUninstallString	REG_SZ	"$folder\\Uninstall.exe" /S
 UninstallString	REG_SZ	"$folder\\Uninstall.exe"
 EOF
     entry | grep -Ev '^(EstimatedSize|StartMenu|DoNotAddToPath|AddToPathAllUsers|AddToPathCurrentUser|InstallToDesktop)	' |
-        sort >"$scratch/entry"
-    diff "$scratch/entry.expected" "$scratch/entry" >&2 || fail "the uninstall entry differs (- expected, + got)"
+        sort >"$dir/entry"
+    diff "$dir/entry.expected" "$dir/entry" >&2 || fail "the uninstall entry differs (- expected, + got)"
     # The size in KiB of what is installed, within a KiB for rounding.
     size=$(value EstimatedSize)
     [ "$(printf '%s\n' "$size" | cut -f 1)" = REG_DWORD ] || fail "EstimatedSize is not a DWORD: $size"
@@ -148,7 +138,7 @@ echo "upgraded in place in $upgrade_ms ms: lanwake.exe replaced, the same folder
 # The wizard, as a user goes through it: started, then one key at a time
 # to whichever of its windows is in front (its pages, or its question).
 wizard_start() {
-    "$WINE" "$installer" >"$scratch/wizard.log" 2>&1 &
+    "$WINE" "$installer" >"$dir/wizard.log" 2>&1 &
     wizard=$!
     pids="$pids $wizard"
     setup=$(timeout 60 xdotool search --sync --onlyvisible --name '^lanwake Setup' | head -n 1)

@@ -8,7 +8,7 @@
 set -eu
 lanwake=$1
 
-. "$(dirname "$0")/../netns/require.sh"
+. "$(dirname "$0")/../lib/require.sh"
 require_netns
 require_tools dbus-run-session /usr/libexec/at-spi-bus-launcher
 # Debian's python3, where python3-pyatspi puts its module.

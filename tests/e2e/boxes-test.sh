@@ -12,8 +12,13 @@ set -eu
 lanwake=$1
 wire_listen=$2
 
-. "$(dirname "$0")/common.sh"
-require_tools openbox wmctrl xprop xwininfo ip
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wait.sh"
+require_netns
+require_tools xdotool openbox wmctrl xprop xwininfo ip
+scratch_start
 
 start_openbox
 

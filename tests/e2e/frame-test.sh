@@ -7,8 +7,13 @@
 set -eu
 lanwake=$1
 
-. "$(dirname "$0")/common.sh"
-require_tools openbox xwininfo xprop
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wait.sh"
+require_netns
+require_tools xdotool openbox xwininfo xprop
+scratch_start
 
 start_openbox
 

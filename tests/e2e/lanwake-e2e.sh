@@ -8,7 +8,13 @@ set -eu
 lanwake=$1
 wire_listen=$2
 
-. "$(dirname "$0")/common.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wait.sh"
+require_netns
+require_tools xdotool
+scratch_start
 
 # Listens for $1 datagrams, for up to 20 s, into $dir/wire.
 listen() {

@@ -9,8 +9,13 @@ set -eu
 lanwake=$1
 entry=$2
 
-. "$(dirname "$0")/common.sh"
-require_tools xprop rsvg-convert
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wait.sh"
+require_netns
+require_tools xdotool xprop rsvg-convert
+scratch_start
 
 # Starts lanwake with the data folders given (where icon themes are looked
 # up; none in a home of its own) and sets $window to its window.

@@ -8,8 +8,11 @@ set -u
 lanwake=$1
 status=0
 
-. "$(dirname "$0")/../netns/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
 require_netns
+scratch_start
 
 check() { # description, expected line, then the environment to run in
     description=$1
@@ -31,10 +34,8 @@ check "no X server" "lanwake: cannot open a display: could not connect to displa
 
 # Only a Wayland display, and no Wayland plugin for Qt: the line names the
 # package that brings it. A folder that holds one turns the hint off.
-fake=$(mktemp -d)
-trap 'rm -rf "$fake"' EXIT
-mkdir "$fake/platforms"
-: >"$fake/platforms/libqwayland-generic.so"
+mkdir "$dir/platforms"
+: >"$dir/platforms/libqwayland-generic.so"
 plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
 if [ -z "$plugins" ]; then
     echo "SKIPPED (only Wayland): qtpaths6 cannot say where Qt's plugins are" >&2
@@ -44,7 +45,7 @@ else
     check "only Wayland, no plugin" \
         "lanwake: cannot open a display: only a Wayland display is set and Qt's Wayland plugin is missing; install qt6-wayland" \
         -u DISPLAY WAYLAND_DISPLAY=lanwake-test-none
-    output=$(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY=lanwake-test-none QT_PLUGIN_PATH="$fake" "$lanwake" 2>&1)
+    output=$(env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY=lanwake-test-none QT_PLUGIN_PATH="$dir" "$lanwake" 2>&1)
     case $output in
     *qt6-wayland*)
         echo "FAILED (only Wayland, a plugin found): $output" >&2

@@ -7,8 +7,13 @@
 set -eu
 lanwake=$1
 
-. "$(dirname "$0")/common.sh"
-wait_window=$sandbox/wait-window.sh
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+require_netns
+require_tools xdotool
+scratch_start
+wait_window=$lib/../../sandbox/wait-window.sh
 
 status=0
 # Runs wait-window.sh with the arguments given and checks its exit status

@@ -6,12 +6,12 @@
 set -eu
 wake_send=$1
 
-. "$(dirname "$0")/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
 require_netns
 require_tools tshark
-
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+scratch_start
 
 # tshark loads every dissector before it captures, which takes seconds on a
 # busy machine, and even its "Capturing on" can come a moment before packets
@@ -20,6 +20,7 @@ tshark -n -i lw1 -f 'udp port 32767' -c 1 -a duration:90 \
     -T fields -E separator=' ' -e ip.dst -e udp.dstport -e udp.length -e wol.sync -e wol.mac \
     >"$dir/fields" 2>"$dir/log" &
 tshark_pid=$!
+pids="$pids $tshark_pid"
 while kill -0 "$tshark_pid" 2>/dev/null; do
     if grep -q "Capturing on" "$dir/log"; then
         "$wake_send" '  01:23:45:67:89:AB '

@@ -8,12 +8,13 @@
 set -eu
 wake_send=$1
 
-. "$(dirname "$0")/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
 require_netns
 require_tools strace
-
-trace=$(mktemp)
-trap 'rm -f "$trace"' EXIT
+scratch_start
+trace=$dir/trace
 
 # Prints the calls made on the sending socket, from its creation to its
 # close, with the descriptor number replaced by "FD" and the payload by its

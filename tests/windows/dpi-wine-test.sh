@@ -13,10 +13,13 @@
 set -eu
 lanwake_exe=$1
 winprobe=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine.sh"
-. "$here/../e2e/common.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wine.sh"
+require_netns
 require_tools xdotool
+scratch_start
 before_cleanup=wine_stop
 
 # Wine and its menu builder write under HOME: keep all of it in the scratch folder.

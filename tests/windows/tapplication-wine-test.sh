@@ -8,22 +8,17 @@
 set -eu
 test_exe=$1
 shift
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine.sh"
-. "$here/../netns/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wait.sh"
+. "$lib/wine.sh"
 require_tools openbox xprop
-
-wm_pid=
-log=$(mktemp)
-cleanup() {
-    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-    wine_stop
-    rm -f "$log"
-}
-trap cleanup EXIT
+scratch_start
+before_cleanup=wine_stop
 
 # A window manager, as every Windows desktop has one: without one, Wine
 # waits on each box that closes for a manager to withdraw it.
-start_window_manager "$log" || { echo "FAILED: openbox did not take the screen" >&2; exit 1; }
+start_openbox
 wine_start
 timeout "${LANWAKE_TEST_TIMEOUT:-240}" "$WINE" "$test_exe" "$@"

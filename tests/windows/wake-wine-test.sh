@@ -14,8 +14,10 @@ fi
 wake_test=$1
 net_test=$2
 wire_listen=$3
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wine.sh"
 
 if [ -n "$no_network" ]; then
     # Inside the namespace with no interface up (see the end of the script).
@@ -24,17 +26,9 @@ if [ -n "$no_network" ]; then
     LANWAKE_WINE_NETWORK=none "$WINE" "$net_test" --gtest_filter='WithNoNetwork.*'
     exit
 fi
-. "$here/../netns/require.sh"
 require_netns
-
-dir=$(mktemp -d)
-listener=
-cleanup() {
-    [ -z "$listener" ] || kill "$listener" 2>/dev/null || true
-    wine_stop
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+scratch_start
+before_cleanup=wine_stop
 wine_start
 
 echo "== the tests that need no network"
@@ -43,11 +37,11 @@ echo "== the tests that need no network"
 echo "== sends, on the test network"
 "$wire_listen" 13 60 >"$dir/wire" &
 listener=$!
+pids="$pids $listener"
 until grep -q listening "$dir/wire"; do sleep 0.1; done
 wine_here
 LANWAKE_WINE_NETWORK=test "$WINE" "$net_test" --gtest_filter='OnTheTestNetwork.*'
 wait "$listener" || { echo "FAILED: the wire got only: $(cat "$dir/wire")" >&2; exit 1; }
-listener=
 
 packet_for() {
     printf '255.255.255.255 102 ffffffffffff'
@@ -69,7 +63,7 @@ echo "the wire got the 13 datagrams sent, each 102 bytes to 255.255.255.255:3276
 
 echo "== sends, with no network"
 "$wire_listen" 1 600 >"$dir/wire" &
-listener=$!
+pids="$pids $!"
 until grep -q listening "$dir/wire"; do sleep 0.1; done
 unshare -n "$0" --no-network "$wake_test" "$net_test" "$wire_listen"
 sleep 1 # ample for a datagram to cross the veth

@@ -18,12 +18,15 @@ lanwake_exe=$1
 winprobe=$2
 wire_listen=$3
 with_xvfb=${LANWAKE_WITH_XVFB:-$(dirname "$0")/../../sandbox/with-xvfb.sh}
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine.sh"
-. "$here/../netns/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/wait.sh"
+. "$lib/wine.sh"
+require_netns
 require_tools xdotool xwininfo xprop openbox
+scratch_start
 
-. "$here/../e2e/common.sh"
 stop_wine() {
     probe_stop 2>/dev/null || true
     wine_stop
@@ -138,7 +141,6 @@ if [ -n "$no_network" ]; then
     exit 0
 fi
 
-require_netns
 wine_start
 probe_start
 # A window manager, as every Windows desktop has one: it gives the focus
