@@ -55,10 +55,11 @@ client_96=
 for dpi in 96 120 144 192; do
     "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
         fail "cannot set LogPixels to $dpi"
-    # Each Wine process reads LogPixels once, as it starts. On a loaded
-    # machine a process started right after the change has been seen to start
-    # with the value before it, so a start at the wrong DPI is tried again,
-    # twice at most; the program itself is judged only at the DPI asked for.
+    # Each Wine process reads LogPixels once, as it starts, and a process
+    # started right after the change may still get the value before it (the
+    # probe's own reading is the one compared). A start at another DPI than
+    # asked says nothing of lanwake's layout, so it is tried again, twice at
+    # most; the program is judged only at the DPI asked for.
     tries=0
     while :; do
         "$WINE" "$lanwake_exe" >"$dir/lanwake.log" 2>&1 &
