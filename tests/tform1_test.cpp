@@ -4,7 +4,7 @@
 #include "sandbox/sandbox.h"
 #include "ui/tapplication.h"
 #include "ui/tform1.h"
-#include "wake/formrules.h"
+#include "rules/formrules.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 
@@ -433,7 +433,7 @@ TEST_F(Form1Test, ErrorsReplaceTheNoticeAndAreNeverHidden)
 
 // Just after the user closes a box, a tick sends but opens no notice, which
 // would take the click on Stop; an error box opens all the same. The quiet
-// time ends after wake::kQuietTime, or when Start is pressed.
+// time ends after rules::kQuietTime, or when Start is pressed.
 TEST_F(Form1Test, TicksSoonAfterABoxClosesSendButOpenNoNotice)
 {
     TApplication *app = TApplication::instance();
@@ -483,7 +483,7 @@ TEST_F(Form1Test, TicksSoonAfterABoxClosesSendButOpenNoNotice)
     EXPECT_EQ(tick(), nullptr);
 
     // And so does time.
-    QTest::qWait(wake::kQuietTime - int(sinceClosed.elapsed()) + 50);
+    QTest::qWait(rules::kQuietTime - int(sinceClosed.elapsed()) + 50);
     notice = tick();
     ASSERT_TRUE(notice) << "no notice once the quiet time was over";
     EXPECT_EQ(notice->text(), QStringLiteral("p"));
@@ -599,11 +599,11 @@ TEST_F(Form1Test, FailedTickShowsTheErrorNotTheNoticeAndTheTimerGoesOn)
     // time after the closing is over.
     unreachable.leave();
     ASSERT_TRUE(waitForDatagram());
-    QMessageBox *notice = waitForBox(wake::kQuietTime + 3000);
+    QMessageBox *notice = waitForBox(rules::kQuietTime + 3000);
     ASSERT_TRUE(notice);
     if (notice->icon() == QMessageBox::Critical) { // a tick that failed just before leave()
         closeBox(notice);
-        notice = waitForBox(wake::kQuietTime + 3000);
+        notice = waitForBox(rules::kQuietTime + 3000);
         ASSERT_TRUE(notice);
     }
     EXPECT_EQ(notice->text(), QStringLiteral("p"));

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tform1.h"
 
-#include "ui/addresstext.h"
+#include "rules/formrules.h"
 #include "ui/tapplication.h"
-#include "ui_tform1.h"
-#include "wake/formrules.h"
-#include "wake/sendmagicpacket.h"
 #include "ui/windowgone.h"
+#include "ui_tform1.h"
+#include "wake/sendmagicpacket.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -43,7 +42,7 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click()
 try {
     if (!ui->CheckBox1->isChecked()) {
-        wake::SendMagicPacket(addressBytes(ui->Edit1->text()));
+        wake::SendMagicPacket(rules::AddressBytes(ui->Edit1->text().toStdU16String()));
     } else if (Timer1->isActive()) {
         ui->Button1->setText(QStringLiteral("Start"));
         Timer1->stop();
@@ -71,7 +70,7 @@ void TForm1::CheckBox1Click()
 
 void TForm1::Timer1Timer()
 try {
-    wake::SendMagicPacket(addressBytes(ui->Edit1->text()));
+    wake::SendMagicPacket(rules::AddressBytes(ui->Edit1->text().toStdU16String()));
     TApplication::instance()->showNotice(QStringLiteral("p"));
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());
@@ -89,15 +88,15 @@ QPoint TForm1::placeOnScreen()
     if (!screen)
         return kPosition;
     const QRect area = screen->availableGeometry();
-    return {wake::FitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
-            wake::FitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
+    return {rules::FitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
+            rules::FitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
 }
 
 int TForm1::repeatInterval() const
 {
-    const std::optional<int> ms = wake::RepeatInterval(ui->Edit2->text().toStdU16String());
+    const std::optional<int> ms = rules::RepeatInterval(ui->Edit2->text().toStdU16String());
     if (!ms)
-        throw std::runtime_error(wake::kIntervalRefusal);
+        throw std::runtime_error(rules::kIntervalRefusal);
     return *ms;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "win/tapplication.h"
 
-#include "wake/formrules.h"
+#include "rules/formrules.h"
 
 #include <utility>
 
@@ -76,10 +76,10 @@ std::wstring TApplication::TitleFor(const std::wstring &executablePath)
 {
     const std::size_t slash = executablePath.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? executablePath : executablePath.substr(slash + 1);
-    return wide(wake::TitleFor(utf16(name), lowerCase));
+    return wide(rules::TitleFor(utf16(name), lowerCase));
 }
 
-std::wstring TApplication::ErrorText(const std::wstring &message) { return wide(wake::ErrorText(utf16(message))); }
+std::wstring TApplication::ErrorText(const std::wstring &message) { return wide(rules::ErrorText(utf16(message))); }
 
 void TApplication::ShowNotice(const std::wstring &text) { ShowBox(BoxKind::Notice, text); }
 
@@ -109,7 +109,7 @@ void TApplication::ShowBox(BoxKind kind, std::wstring text)
         return;
     }
 
-    if (kind == BoxKind::Notice && m_closedAt && ::GetTickCount64() - *m_closedAt < wake::kQuietTime)
+    if (kind == BoxKind::Notice && m_closedAt && ::GetTickCount64() - *m_closedAt < rules::kQuietTime)
         return;
 
     m_next = Box{kind, std::move(text)};

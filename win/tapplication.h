@@ -20,7 +20,7 @@
 //   an error while the notice is open     closes the notice and shows the error;
 //   an error while the error box is open  shows the new text in its place.
 // A person who has just closed a box may be reaching for Stop, and a notice
-// that came then would take that click: for wake::kQuietTime after a box
+// that came then would take that click: for rules::kQuietTime after a box
 // closes, a notice is not shown either (an error box still is).
 class TApplication {
 public:
@@ -33,9 +33,9 @@ public:
     // The window that owns the boxes and whose closing ends the program.
     void SetMainWindow(HWND window) { m_mainWindow = window; }
 
-    // The executable's title (see wake::TitleFor) for a path or file name.
+    // The executable's title (see rules::TitleFor) for a path or file name.
     static std::wstring TitleFor(const std::wstring &executablePath);
-    // The error box's text for the text of an error (see wake::ErrorText).
+    // The error box's text for the text of an error (see rules::ErrorText).
     static std::wstring ErrorText(const std::wstring &message);
 
     void ShowNotice(const std::wstring &text);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "win/tform1.h"
 
-#include "wake/formrules.h"
+#include "rules/formrules.h"
 #include "wake/sendmagicpacket.h"
 #include "win/form1layout.h"
 #include "win/resource.h"
@@ -90,9 +90,9 @@ RECT formPlaceAt(UINT dpi)
     ::GetMonitorInfoW(::MonitorFromPoint({form.left, form.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const SIZE size = formSizeAt(dpi);
     const RECT &work = monitor.rcWork;
-    const int left = wake::FitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
+    const int left = rules::FitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
                                    size.cx, work.left, work.right);
-    const int top = wake::FitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
+    const int top = rules::FitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
                                   size.cy, work.top, work.bottom);
     return {left, top, left + size.cx, top + size.cy};
 }
@@ -215,7 +215,7 @@ void TForm1::Show(int showCommand)
     ::SetFocus(Edit1);
 }
 
-void TForm1::SendToEdit1Address() { wake::SendMagicPacket(wake::AddressBytes(utf16(windowText(Edit1)))); }
+void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::AddressBytes(utf16(windowText(Edit1)))); }
 
 void TForm1::Button1Click()
 try {
@@ -225,9 +225,9 @@ try {
         ::SetWindowTextW(Button1, L"Start");
         Timer1.SetEnabled(false);
     } else {
-        const std::optional<int> interval = wake::RepeatInterval(utf16(windowText(Edit2)));
+        const std::optional<int> interval = rules::RepeatInterval(utf16(windowText(Edit2)));
         if (!interval)
-            throw std::runtime_error(wake::kIntervalRefusal); // nothing has changed yet
+            throw std::runtime_error(rules::kIntervalRefusal); // nothing has changed yet
         ::SetWindowTextW(Button1, L"Stop");
         Timer1.Interval = static_cast<UINT>(*interval);
         Timer1.SetEnabled(true); // a fresh period: the first send is one period away

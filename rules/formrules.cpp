@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "wake/formrules.h"
+#include "rules/formrules.h"
 
 #include <algorithm>
 
-namespace wake {
+namespace rules {
 namespace {
 
 // Calls `each` with every character of `text`; a surrogate pair is one
@@ -99,4 +99,4 @@ std::string AddressBytes(std::u16string_view text)
     return bytes;
 }
 
-} // namespace wake
+} // namespace rules

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What lanwake's windows decide alike, whatever they are drawn with: the
 // period of repeat mode, the title, the 8-bit form of the address, the
-// error box's text and where the window opens. Texts come and go as UTF-16, as both toolkits hold them.
+// error box's text, the quiet time after a box and where the window opens.
+// Texts come and go as UTF-16, as both toolkits hold them.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace wake {
+namespace rules {
 
 // Repeat mode's period, in milliseconds, read from its box when Start is
 // pressed.
@@ -62,4 +63,4 @@ constexpr int FitSpan(int wanted, int length, int low, int high)
     return std::max(low, std::min(wanted, high - length));
 }
 
-} // namespace wake
+} // namespace rules
