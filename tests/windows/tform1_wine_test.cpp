@@ -4,6 +4,7 @@
 // two, so the test sends the window what Windows sends then: WM_GETDPISCALEDSIZE
 // for the size it will take, and WM_DPICHANGED with the rectangle Windows
 // suggests.
+#include "tests/windows/windows10.h"
 #include "win/form1layout.h"
 #include "win/tapplication.h"
 #include "win/tform1.h"
