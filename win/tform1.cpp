@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // Handlers end with a catch for everything: an error leaves the handler's
 // body and goes to the error box, and never unwinds through Windows' own
@@ -127,17 +128,75 @@ void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
 
 } // namespace
 
+constexpr wchar_t kTimerWindowClass[] = L"lanwake.TTimer";
+constexpr UINT_PTR kTimerId = 1; // the one timer of its window
+
+TTimer::TTimer(HINSTANCE instance, UINT interval, std::function<void()> onTimer)
+    : Interval(interval), m_onTimer(std::move(onTimer))
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (!::GetClassInfoExW(instance, kTimerWindowClass, &windowClass)) {
+        windowClass.lpfnWndProc = &TTimer::WindowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kTimerWindowClass;
+        if (!::RegisterClassExW(&windowClass))
+            throw std::runtime_error("Cannot register the timer's window class.");
+    }
+    // A message-only window: never shown, never among the desktop's windows.
+    m_window = ::CreateWindowExW(0, kTimerWindowClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    if (!m_window)
+        throw std::runtime_error("Cannot create the timer.");
+}
+
+TTimer::~TTimer()
+{
+    if (m_window)
+        ::DestroyWindow(m_window);
+}
+
 void TTimer::SetEnabled(bool enabled)
 {
-    if (enabled)
-        ::SetTimer(m_owner, m_id, Interval, nullptr); // resets a running timer: a fresh period
-    else
-        ::KillTimer(m_owner, m_id);
-    m_enabled = enabled;
+    if (!enabled) {
+        if (m_window)
+            ::KillTimer(m_window, kTimerId);
+        m_enabled = false;
+        return;
+    }
+    // A timer already running starts a fresh period. Without its window
+    // (destroyed from outside), SetTimer would make a timer of the thread's
+    // that ticks nowhere: that is a failure too.
+    if (!m_window || !::SetTimer(m_window, kTimerId, Interval, nullptr)) {
+        m_enabled = false;
+        throw std::runtime_error("Cannot start the timer.");
+    }
+    m_enabled = true;
+}
+
+LRESULT CALLBACK TTimer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
+    } else if (message == WM_NCDESTROY) {
+        if (auto *timer = reinterpret_cast<TTimer *>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+            timer->m_window = nullptr;
+            timer->m_enabled = false;
+        }
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    } else if (message == WM_TIMER && wParam == kTimerId) {
+        // A tick already queued when the timer stopped is dropped.
+        auto *timer = reinterpret_cast<TTimer *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (timer && timer->m_enabled && timer->m_onTimer)
+            timer->m_onTimer();
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 TForm1::TForm1(TApplication &application)
-    : Timer1(Handle, form1::kTimer1, form1::kTimer1DefaultInterval), m_application(application)
+    : Timer1(application.Instance(), form1::kTimer1DefaultInterval, [this] { Timer1Timer(); }),
+      m_application(application)
 {
     const HINSTANCE instance = application.Instance();
     registerWindowClass(instance, &TForm1::WindowProc);
@@ -228,9 +287,9 @@ try {
         const std::optional<int> interval = rules::RepeatInterval(utf16(windowText(Edit2)));
         if (!interval)
             throw std::runtime_error(rules::kIntervalRefusal); // nothing has changed yet
-        ::SetWindowTextW(Button1, L"Stop");
         Timer1.Interval = static_cast<UINT>(*interval);
-        Timer1.SetEnabled(true); // a fresh period: the first send is one period away
+        Timer1.SetEnabled(true); // a fresh period: the first send is one period away; may refuse
+        ::SetWindowTextW(Button1, L"Stop");
         m_application.EndQuietTime(); // and its first notice shows
     }
 } catch (...) {
@@ -299,12 +358,6 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 CheckBox1Click();
                 return 0;
             }
-        }
-        break;
-    case WM_TIMER:
-        if (wParam == form1::kTimer1 && Timer1.Enabled()) {
-            Timer1Timer();
-            return 0;
         }
         break;
     case WM_DPICHANGED:
