@@ -22,9 +22,11 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), Timer1(new QTimer(this))
 {
     ui->setupUi(this);
-    // uic sizes a top-level window but leaves its position to the window
-    // system; lanwake opens where its description puts it, as far as the
-    // screen allows.
+    // The window's place and outer size are kPosition and kOuterSize alone
+    // (tform1.ui gives none): the outer size is the client area's until a
+    // window manager's frame is known (fitFrame), and the window opens at
+    // its place as far as the screen allows.
+    resize(kOuterSize);
     move(placeOnScreen());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));

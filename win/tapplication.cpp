@@ -2,29 +2,23 @@
 #include "win/tapplication.h"
 
 #include "rules/formrules.h"
+#include "rules/utf16.h"
+#include "win/text.h"
 
 #include <utility>
 
 namespace {
 
-std::u16string_view utf16(const std::wstring &text) { return {reinterpret_cast<const char16_t *>(text.data()), text.size()}; }
-
-std::wstring wide(const std::u16string &text) { return {text.begin(), text.end()}; }
-
 // Windows' own lower case of one character.
 char32_t lowerCase(char32_t c)
 {
-    std::wstring units;
-    if (c < 0x10000) {
-        units += static_cast<wchar_t>(c);
-    } else {
-        units += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-        units += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-    ::CharLowerBuffW(units.data(), static_cast<DWORD>(units.size()));
-    if (units.size() == 2)
-        return 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (static_cast<char32_t>(units[1]) - 0xDC00);
-    return units[0];
+    std::u16string units;
+    rules::AppendCharacter(units, c);
+    std::wstring wide = Wide(units);
+    ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    char32_t lower = c;
+    rules::ForEachCharacter(Utf16(wide), [&](char32_t l) { lower = l; }); // one character, as it came
+    return lower;
 }
 
 struct BoxSearch {
@@ -42,17 +36,6 @@ BOOL CALLBACK findBox(HWND window, LPARAM param)
         return FALSE;
     }
     return TRUE;
-}
-
-std::wstring fromAnsi(const char *text)
-{
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-    wide.pop_back(); // the terminating null
-    return wide;
 }
 
 } // namespace
@@ -76,10 +59,10 @@ std::wstring TApplication::TitleFor(const std::wstring &executablePath)
 {
     const std::size_t slash = executablePath.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? executablePath : executablePath.substr(slash + 1);
-    return wide(rules::TitleFor(utf16(name), lowerCase));
+    return Wide(rules::TitleFor(Utf16(name), lowerCase));
 }
 
-std::wstring TApplication::ErrorText(const std::wstring &message) { return wide(rules::ErrorText(utf16(message))); }
+std::wstring TApplication::ErrorText(const std::wstring &message) { return Wide(rules::ErrorText(Utf16(message))); }
 
 void TApplication::ShowNotice(const std::wstring &text) { ShowBox(BoxKind::Notice, text); }
 
@@ -90,7 +73,7 @@ void TApplication::ShowError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        ShowError(fromAnsi(e.what()));
+        ShowError(FromAnsi(e.what()));
     } catch (...) {
         ShowError(L"Unknown error");
     }

@@ -6,6 +6,7 @@
 #include "win/form1layout.h"
 #include "win/resource.h"
 #include "win/tapplication.h"
+#include "win/text.h"
 
 #include <stdexcept>
 #include <string>
@@ -97,15 +98,6 @@ RECT formPlaceAt(UINT dpi)
                                   size.cy, work.top, work.bottom);
     return {left, top, left + size.cx, top + size.cy};
 }
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::u16string_view utf16(const std::wstring &text) { return {reinterpret_cast<const char16_t *>(text.data()), text.size()}; }
 
 void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
 {
@@ -274,7 +266,7 @@ void TForm1::Show(int showCommand)
     ::SetFocus(Edit1);
 }
 
-void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::AddressBytes(utf16(windowText(Edit1)))); }
+void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::AddressBytes(Utf16(WindowText(Edit1)))); }
 
 void TForm1::Button1Click()
 try {
@@ -284,7 +276,7 @@ try {
         ::SetWindowTextW(Button1, L"Start");
         Timer1.SetEnabled(false);
     } else {
-        const std::optional<int> interval = rules::RepeatInterval(utf16(windowText(Edit2)));
+        const std::optional<int> interval = rules::RepeatInterval(Utf16(WindowText(Edit2)));
         if (!interval)
             throw std::runtime_error(rules::kIntervalRefusal); // nothing has changed yet
         Timer1.Interval = static_cast<UINT>(*interval);

@@ -7,6 +7,7 @@
 #include "tests/windows/windows10.h"
 #include "win/form1layout.h"
 #include "win/tapplication.h"
+#include "win/text.h"
 #include "win/tform1.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring textOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 struct Place {
     LONG left, top, width, height;
@@ -141,7 +135,7 @@ private:
         wchar_t className[16] = {};
         if (code == HCBT_ACTIVATE && ::GetClassNameW(window, className, 16) &&
             std::wstring_view(className) == L"#32770") {
-            s_texts.push_back(textOf(::GetDlgItem(window, 0xFFFF)));
+            s_texts.push_back(WindowText(::GetDlgItem(window, 0xFFFF)));
             ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -165,15 +159,15 @@ TEST(Form1Timer, ATimerThatWillNotStartIsAnErrorAndButton1StaysStart)
     form.Show(SW_SHOWNORMAL);
     ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
     form.CheckBox1Click();
-    ASSERT_EQ(textOf(form.Button1), L"Start");
+    ASSERT_EQ(WindowText(form.Button1), L"Start");
 
     // A timer that starts: Stop, then Start again.
     form.Button1Click();
     EXPECT_TRUE(form.Timer1.Enabled());
-    EXPECT_EQ(textOf(form.Button1), L"Stop");
+    EXPECT_EQ(WindowText(form.Button1), L"Stop");
     form.Button1Click();
     EXPECT_FALSE(form.Timer1.Enabled());
-    EXPECT_EQ(textOf(form.Button1), L"Start");
+    EXPECT_EQ(WindowText(form.Button1), L"Start");
 
     ASSERT_TRUE(::DestroyWindow(form.Timer1.Handle()));
     const BoxCloser closer;
@@ -182,7 +176,7 @@ TEST(Form1Timer, ATimerThatWillNotStartIsAnErrorAndButton1StaysStart)
         SCOPED_TRACE(testing::Message() << "press " << press + 1);
         form.Button1Click();
         EXPECT_FALSE(form.Timer1.Enabled());
-        EXPECT_EQ(textOf(form.Button1), L"Start");
+        EXPECT_EQ(WindowText(form.Button1), L"Start");
         EXPECT_EQ(::IsWindowEnabled(form.Edit2), TRUE);
     }
     EXPECT_EQ(BoxCloser::Texts(), (std::vector<std::wstring>{L"Cannot start the timer.", L"Cannot start the timer."}));
