@@ -31,7 +31,7 @@ std::u16string_view trimBlanks(std::u16string_view text)
 
 } // namespace
 
-std::optional<int> RepeatInterval(std::u16string_view text)
+std::optional<int> repeatInterval(std::u16string_view text)
 {
     text = trimBlanks(text);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
@@ -48,18 +48,18 @@ std::optional<int> RepeatInterval(std::u16string_view text)
     return static_cast<int>(ms);
 }
 
-std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t))
+std::u16string titleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t))
 {
     std::u16string title;
     bool first = true;
-    ForEachCharacter(fileName.substr(0, fileName.find(u'.')), [&](char32_t c) {
-        AppendCharacter(title, first ? c : toLower(c));
+    forEachCharacter(fileName.substr(0, fileName.find(u'.')), [&](char32_t c) {
+        appendCharacter(title, first ? c : toLower(c));
         first = false;
     });
     return title;
 }
 
-std::u16string ErrorText(std::u16string_view message)
+std::u16string errorText(std::u16string_view message)
 {
     std::u16string text(message);
     if (!text.empty() && text.back() > u'.')
@@ -67,10 +67,10 @@ std::u16string ErrorText(std::u16string_view message)
     return text;
 }
 
-std::string AddressBytes(std::u16string_view text)
+std::string addressBytes(std::u16string_view text)
 {
     std::string bytes;
-    ForEachCharacter(trimBlanks(text), [&](char32_t c) { bytes += c <= 0xFF ? static_cast<char>(c) : '?'; });
+    forEachCharacter(trimBlanks(text), [&](char32_t c) { bytes += c <= 0xFF ? static_cast<char>(c) : '?'; });
     return bytes;
 }
 

@@ -23,7 +23,7 @@ class RepeatInterval : public testing::TestWithParam<IntervalCase> {};
 
 TEST_P(RepeatInterval, IsAWholeNumberOfMillisecondsInRange)
 {
-    EXPECT_EQ(rules::RepeatInterval(GetParam().text), GetParam().expected);
+    EXPECT_EQ(rules::repeatInterval(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,51 +54,51 @@ char32_t marked(char32_t c) { return c == U'A' ? U'a' : c == U'\U00010400' ? U'\
 
 TEST(TitleFor, KeepsTheFirstCharacterAndLowersTheRestUpToTheFirstDot)
 {
-    EXPECT_EQ(rules::TitleFor(u"AAA.Setup.exe", marked), u"Aaa");
-    EXPECT_EQ(rules::TitleFor(u"lanwake.exe", marked), u"lanwake");
-    EXPECT_EQ(rules::TitleFor(u"ÉA", marked), u"Éa");
-    EXPECT_EQ(rules::TitleFor(u".hidden", marked), u"");
-    EXPECT_EQ(rules::TitleFor(u"", marked), u"");
+    EXPECT_EQ(rules::titleFor(u"AAA.Setup.exe", marked), u"Aaa");
+    EXPECT_EQ(rules::titleFor(u"lanwake.exe", marked), u"lanwake");
+    EXPECT_EQ(rules::titleFor(u"ÉA", marked), u"Éa");
+    EXPECT_EQ(rules::titleFor(u".hidden", marked), u"");
+    EXPECT_EQ(rules::titleFor(u"", marked), u"");
     // A character beyond the Basic Multilingual Plane is one character, first
     // or not.
-    EXPECT_EQ(rules::TitleFor(u"\U00010400\U00010400", marked), u"\U00010400\U00010428");
+    EXPECT_EQ(rules::titleFor(u"\U00010400\U00010400", marked), u"\U00010400\U00010428");
 }
 
 TEST(ErrorText, AppendsAFullStopAfterACharacterAboveIt)
 {
-    EXPECT_EQ(rules::ErrorText(u"Socket Error # 10051\r\nx"), u"Socket Error # 10051\r\nx.");
-    EXPECT_EQ(rules::ErrorText(u"Socket Error # 10051\r\n"), u"Socket Error # 10051\r\n");
-    EXPECT_EQ(rules::ErrorText(u"Cannot allocate socket."), u"Cannot allocate socket.");
-    EXPECT_EQ(rules::ErrorText(u"a-"), u"a-");
-    EXPECT_EQ(rules::ErrorText(u"a/"), u"a/.");
-    EXPECT_EQ(rules::ErrorText(u"é"), u"é.");
-    EXPECT_EQ(rules::ErrorText(u""), u"");
+    EXPECT_EQ(rules::errorText(u"Socket Error # 10051\r\nx"), u"Socket Error # 10051\r\nx.");
+    EXPECT_EQ(rules::errorText(u"Socket Error # 10051\r\n"), u"Socket Error # 10051\r\n");
+    EXPECT_EQ(rules::errorText(u"Cannot allocate socket."), u"Cannot allocate socket.");
+    EXPECT_EQ(rules::errorText(u"a-"), u"a-");
+    EXPECT_EQ(rules::errorText(u"a/"), u"a/.");
+    EXPECT_EQ(rules::errorText(u"é"), u"é.");
+    EXPECT_EQ(rules::errorText(u""), u"");
 }
 
 TEST(AddressBytes, TakesOneByteForEachCharacter)
 {
-    EXPECT_EQ(rules::AddressBytes(u"00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13");
-    EXPECT_EQ(rules::AddressBytes(u"é\u00a0ÿ"), "\xe9\xa0\xff"); // blanks inside are kept
-    EXPECT_EQ(rules::AddressBytes(u"€ſ"), "??");
-    EXPECT_EQ(rules::AddressBytes(u"00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?");
+    EXPECT_EQ(rules::addressBytes(u"00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13");
+    EXPECT_EQ(rules::addressBytes(u"é\u00a0ÿ"), "\xe9\xa0\xff"); // blanks inside are kept
+    EXPECT_EQ(rules::addressBytes(u"€ſ"), "??");
+    EXPECT_EQ(rules::addressBytes(u"00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?");
     // A lone surrogate is a character of its own, too.
-    EXPECT_EQ(rules::AddressBytes(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}), "a?b?");
-    EXPECT_EQ(rules::AddressBytes(u""), "");
+    EXPECT_EQ(rules::addressBytes(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}), "a?b?");
+    EXPECT_EQ(rules::addressBytes(u""), "");
 }
 
 // The window's span on one axis within a work area [0, 1280): where it fits
 // it stays; where it would stick out it moves in just enough.
 TEST(FitSpan, MovesTheWindowJustEnoughToLieWithinTheWorkArea)
 {
-    EXPECT_EQ(rules::FitSpan(470, 374, 0, 1280), 470);  // the 96-DPI place
-    EXPECT_EQ(rules::FitSpan(906, 374, 0, 1280), 906);  // touching the right edge
-    EXPECT_EQ(rules::FitSpan(940, 748, 0, 1280), 532);  // scaled by 2: moved left
-    EXPECT_EQ(rules::FitSpan(-30, 374, 0, 1280), 0);    // left of the area
-    EXPECT_EQ(rules::FitSpan(289, 238, 30, 800), 289);  // below a panel at the top
-    EXPECT_EQ(rules::FitSpan(10, 238, 30, 800), 30);    // under that panel
-    EXPECT_EQ(rules::FitSpan(100, 1400, 0, 1280), 0);   // wider than the area: its left edge shows
-    EXPECT_EQ(rules::FitSpan(2000, 374, 1280, 2560), 2000); // a second monitor to the right
-    EXPECT_EQ(rules::FitSpan(470, 374, -1280, 0), -374);    // one to the left
+    EXPECT_EQ(rules::fitSpan(470, 374, 0, 1280), 470);  // the 96-DPI place
+    EXPECT_EQ(rules::fitSpan(906, 374, 0, 1280), 906);  // touching the right edge
+    EXPECT_EQ(rules::fitSpan(940, 748, 0, 1280), 532);  // scaled by 2: moved left
+    EXPECT_EQ(rules::fitSpan(-30, 374, 0, 1280), 0);    // left of the area
+    EXPECT_EQ(rules::fitSpan(289, 238, 30, 800), 289);  // below a panel at the top
+    EXPECT_EQ(rules::fitSpan(10, 238, 30, 800), 30);    // under that panel
+    EXPECT_EQ(rules::fitSpan(100, 1400, 0, 1280), 0);   // wider than the area: its left edge shows
+    EXPECT_EQ(rules::fitSpan(2000, 374, 1280, 2560), 2000); // a second monitor to the right
+    EXPECT_EQ(rules::fitSpan(470, 374, -1280, 0), -374);    // one to the left
 }
 
 // One meaning of blank for both boxes: what may stand around the period may
@@ -117,8 +117,8 @@ class Blank : public testing::TestWithParam<BlankCase> {};
 TEST_P(Blank, CountsAroundTheAddressAsAroundThePeriod)
 {
     const std::u16string &c = GetParam().character;
-    const std::string address = rules::AddressBytes(c + u"00-1e-ec-0c-d3-13" + c);
-    const std::optional<int> period = rules::RepeatInterval(c + u"3000" + c);
+    const std::string address = rules::addressBytes(c + u"00-1e-ec-0c-d3-13" + c);
+    const std::optional<int> period = rules::repeatInterval(c + u"3000" + c);
     if (GetParam().blank) {
         EXPECT_EQ(address, "00-1e-ec-0c-d3-13");
         EXPECT_EQ(period, 3000);

@@ -10,7 +10,7 @@ namespace rules {
 
 // Calls `each` with every character of `text`; a surrogate pair is one
 // character, a lone surrogate one character of its own.
-template <typename Each> void ForEachCharacter(std::u16string_view text, Each each)
+template <typename Each> void forEachCharacter(std::u16string_view text, Each each)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
@@ -26,7 +26,7 @@ template <typename Each> void ForEachCharacter(std::u16string_view text, Each ea
 
 // Appends `c` to `text`: one unit, or a surrogate pair beyond the Basic
 // Multilingual Plane.
-inline void AppendCharacter(std::u16string &text, char32_t c)
+inline void appendCharacter(std::u16string &text, char32_t c)
 {
     if (c < 0x10000) {
         text += static_cast<char16_t>(c);

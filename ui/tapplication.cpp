@@ -171,12 +171,12 @@ QString TApplication::titleFor(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).fileName();
     return QString::fromStdU16String(
-        rules::TitleFor(name.toStdU16String(), [](char32_t c) { return QChar::toLower(c); }));
+        rules::titleFor(name.toStdU16String(), [](char32_t c) { return QChar::toLower(c); }));
 }
 
 QString TApplication::errorText(const QString &message)
 {
-    return QString::fromStdU16String(rules::ErrorText(message.toStdU16String()));
+    return QString::fromStdU16String(rules::errorText(message.toStdU16String()));
 }
 
 void TApplication::setMainForm(QWidget *form)

@@ -44,7 +44,7 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click()
 try {
     if (!ui->CheckBox1->isChecked()) {
-        wake::SendMagicPacket(rules::AddressBytes(ui->Edit1->text().toStdU16String()));
+        wake::SendMagicPacket(rules::addressBytes(ui->Edit1->text().toStdU16String()));
     } else if (Timer1->isActive()) {
         ui->Button1->setText(QStringLiteral("Start"));
         Timer1->stop();
@@ -72,7 +72,7 @@ void TForm1::CheckBox1Click()
 
 void TForm1::Timer1Timer()
 try {
-    wake::SendMagicPacket(rules::AddressBytes(ui->Edit1->text().toStdU16String()));
+    wake::SendMagicPacket(rules::addressBytes(ui->Edit1->text().toStdU16String()));
     TApplication::instance()->showNotice(QStringLiteral("p"));
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());
@@ -90,13 +90,13 @@ QPoint TForm1::placeOnScreen()
     if (!screen)
         return kPosition;
     const QRect area = screen->availableGeometry();
-    return {rules::FitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
-            rules::FitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
+    return {rules::fitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
+            rules::fitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
 }
 
 int TForm1::repeatInterval() const
 {
-    const std::optional<int> ms = rules::RepeatInterval(ui->Edit2->text().toStdU16String());
+    const std::optional<int> ms = rules::repeatInterval(ui->Edit2->text().toStdU16String());
     if (!ms)
         throw std::runtime_error(rules::kIntervalRefusal);
     return *ms;

@@ -10,14 +10,14 @@
 namespace {
 
 // Windows' own lower case of one character.
-char32_t lowerCase(char32_t c)
+char32_t LowerCase(char32_t c)
 {
     std::u16string units;
-    rules::AppendCharacter(units, c);
+    rules::appendCharacter(units, c);
     std::wstring wide = Wide(units);
     ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     char32_t lower = c;
-    rules::ForEachCharacter(Utf16(wide), [&](char32_t l) { lower = l; }); // one character, as it came
+    rules::forEachCharacter(Utf16(wide), [&](char32_t l) { lower = l; }); // one character, as it came
     return lower;
 }
 
@@ -26,7 +26,7 @@ struct BoxSearch {
     HWND box = nullptr;
 };
 
-BOOL CALLBACK findBox(HWND window, LPARAM param)
+BOOL CALLBACK FindBox(HWND window, LPARAM param)
 {
     auto *search = reinterpret_cast<BoxSearch *>(param);
     wchar_t className[16] = {};
@@ -59,10 +59,10 @@ std::wstring TApplication::TitleFor(const std::wstring &executablePath)
 {
     const std::size_t slash = executablePath.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? executablePath : executablePath.substr(slash + 1);
-    return Wide(rules::TitleFor(Utf16(name), lowerCase));
+    return Wide(rules::titleFor(Utf16(name), LowerCase));
 }
 
-std::wstring TApplication::ErrorText(const std::wstring &message) { return Wide(rules::ErrorText(Utf16(message))); }
+std::wstring TApplication::ErrorText(const std::wstring &message) { return Wide(rules::errorText(Utf16(message))); }
 
 void TApplication::ShowNotice(const std::wstring &text) { ShowBox(BoxKind::Notice, text); }
 
@@ -102,7 +102,7 @@ void TApplication::ShowBox(BoxKind kind, std::wstring text)
         const UINT icon = m_open->kind == BoxKind::Error ? MB_ICONSTOP : 0;
         // Owned by the main window, which it disables while it is open;
         // Windows centres a message box on the screen.
-        ::MessageBoxW(m_mainWindow, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
+        ::MessageBoxW(m_mainForm, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
         m_open.reset();
         m_closedAt = ::GetTickCount64();
     }
@@ -113,8 +113,8 @@ void TApplication::CloseOpenBox()
 {
     // The open box is the dialog window of this thread that the main window
     // owns; a press of its OK button closes it.
-    BoxSearch search{m_mainWindow};
-    ::EnumThreadWindows(::GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&search));
+    BoxSearch search{m_mainForm};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&search));
     if (search.box)
         ::PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
@@ -133,7 +133,7 @@ int TApplication::Run()
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
         // Tab and Shift+Tab move between the controls, as in a dialog.
-        if (m_mainWindow && ::IsDialogMessageW(m_mainWindow, &message))
+        if (m_mainForm && ::IsDialogMessageW(m_mainForm, &message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);

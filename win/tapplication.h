@@ -31,11 +31,11 @@ public:
     HINSTANCE Instance() const { return m_instance; }
     const std::wstring &Title() const { return m_title; }
     // The window that owns the boxes and whose closing ends the program.
-    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    void SetMainForm(HWND window) { m_mainForm = window; }
 
-    // The executable's title (see rules::TitleFor) for a path or file name.
+    // The executable's title (see rules::titleFor) for a path or file name.
     static std::wstring TitleFor(const std::wstring &executablePath);
-    // The error box's text for the text of an error (see rules::ErrorText).
+    // The error box's text for the text of an error (see rules::errorText).
     static std::wstring ErrorText(const std::wstring &message);
 
     void ShowNotice(const std::wstring &text);
@@ -65,7 +65,7 @@ private:
 
     HINSTANCE m_instance;
     std::wstring m_title;
-    HWND m_mainWindow = nullptr;
+    HWND m_mainForm = nullptr;
     std::optional<Box> m_open; // the box on the screen
     std::optional<Box> m_next; // the box that takes its place once it has closed
     bool m_terminated = false;

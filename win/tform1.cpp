@@ -24,7 +24,7 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 // What Windows 10 (version 1607 and later) has for per-monitor DPI, looked up
 // when the program runs: lanwake.exe also runs on Windows 7, whose loader
 // would refuse a program that imports them.
-template <typename Function> Function user32Function(const char *name)
+template <typename Function> Function User32Function(const char *name)
 {
     const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
     return reinterpret_cast<Function>(reinterpret_cast<void *>(found));
@@ -34,7 +34,7 @@ using AdjustWindowRectExForDpiFunction = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWO
 using EnableNonClientDpiScalingFunction = BOOL(WINAPI *)(HWND);
 
 // The system's DPI: the DPI of every monitor where Windows knows no other.
-UINT systemDpi()
+UINT SystemDpi()
 {
     const HDC screen = ::GetDC(nullptr);
     const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
@@ -44,27 +44,27 @@ UINT systemDpi()
 }
 
 // The DPI of the monitor `window` is on.
-UINT dpiOf(HWND window)
+UINT DpiOf(HWND window)
 {
-    static const auto getDpiForWindow = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
     if (getDpiForWindow) {
         if (const UINT dpi = getDpiForWindow(window))
             return dpi;
     }
-    return systemDpi();
+    return SystemDpi();
 }
 
 // The room Form1's frame and caption take at `dpi`, beyond its client area.
-SIZE frameAt(UINT dpi)
+SIZE FrameAt(UINT dpi)
 {
-    static const auto adjustForDpi = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     RECT rect{0, 0, 0, 0};
     if (adjustForDpi && adjustForDpi(&rect, kFormStyle, FALSE, 0, dpi))
         return {rect.right - rect.left, rect.bottom - rect.top};
     // Without it the process knows the system's DPI alone, and Windows
     // draws frames at that DPI.
     ::AdjustWindowRectEx(&rect, kFormStyle, FALSE, 0);
-    const UINT system = systemDpi();
+    const UINT system = SystemDpi();
     return {::MulDiv(rect.right - rect.left, static_cast<int>(dpi), static_cast<int>(system)),
             ::MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), static_cast<int>(system))};
 }
@@ -72,34 +72,34 @@ SIZE frameAt(UINT dpi)
 // Form1's outer size at `dpi`. The table's outer size holds at 96 DPI; at
 // any other, the client area inside it is scaled, and the frame is the one
 // Windows draws at that DPI, which need not grow in proportion.
-SIZE formSizeAt(UINT dpi)
+SIZE FormSizeAt(UINT dpi)
 {
     const form1::WindowLayout &form = form1::kForm1;
-    const SIZE base = frameAt(form1::kBaseDpi);
-    const SIZE frame = frameAt(dpi);
+    const SIZE base = FrameAt(form1::kBaseDpi);
+    const SIZE frame = FrameAt(dpi);
     return {form1::Scaled(form.width - base.cx, dpi) + frame.cx, form1::Scaled(form.height - base.cy, dpi) + frame.cy};
 }
 
 // Where Form1 opens at `dpi`: the table's place, scaled from the corner of
 // the monitor it is on (the primary one, whose corner is 0, 0), and then
 // moved just enough for the whole window to lie in that monitor's work area.
-RECT formPlaceAt(UINT dpi)
+RECT FormPlaceAt(UINT dpi)
 {
     const form1::WindowLayout &form = form1::kForm1;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     monitor.rcMonitor = monitor.rcWork = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::GetMonitorInfoW(::MonitorFromPoint({form.left, form.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const SIZE size = formSizeAt(dpi);
+    const SIZE size = FormSizeAt(dpi);
     const RECT &work = monitor.rcWork;
-    const int left = rules::FitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
+    const int left = rules::fitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
                                    size.cx, work.left, work.right);
-    const int top = rules::FitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
+    const int top = rules::fitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
                                   size.cy, work.top, work.bottom);
     return {left, top, left + size.cx, top + size.cy};
 }
 
-void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
+void RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -191,7 +191,7 @@ TForm1::TForm1(TApplication &application)
       m_application(application)
 {
     const HINSTANCE instance = application.Instance();
-    registerWindowClass(instance, &TForm1::WindowProc);
+    RegisterWindowClass(instance, &TForm1::WindowProc);
 
     // Made at the table's place, then laid out for the DPI of the monitor
     // that place is on.
@@ -200,7 +200,7 @@ TForm1::TForm1(TApplication &application)
                                form.height, nullptr, nullptr, instance, this);
     if (!Handle)
         throw std::runtime_error("Cannot create the window.");
-    application.SetMainWindow(Handle);
+    application.SetMainForm(Handle);
 
     // Made in tab order, which is the order Tab walks them in.
     for (const form1::ControlLayout &entry : form1::kControls) {
@@ -217,8 +217,8 @@ TForm1::TForm1(TApplication &application)
         case form1::kEdit2: Edit2 = control; break;
         }
     }
-    const UINT dpi = dpiOf(Handle);
-    LayOut(dpi, formPlaceAt(dpi));
+    const UINT dpi = DpiOf(Handle);
+    LayOut(dpi, FormPlaceAt(dpi));
 }
 
 void TForm1::LayOut(UINT dpi, const RECT &place)
@@ -266,7 +266,7 @@ void TForm1::Show(int showCommand)
     ::SetFocus(Edit1);
 }
 
-void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::AddressBytes(Utf16(WindowText(Edit1)))); }
+void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(Edit1)))); }
 
 void TForm1::Button1Click()
 try {
@@ -276,7 +276,7 @@ try {
         ::SetWindowTextW(Button1, L"Start");
         Timer1.SetEnabled(false);
     } else {
-        const std::optional<int> interval = rules::RepeatInterval(Utf16(WindowText(Edit2)));
+        const std::optional<int> interval = rules::repeatInterval(Utf16(WindowText(Edit2)));
         if (!interval)
             throw std::runtime_error(rules::kIntervalRefusal); // nothing has changed yet
         Timer1.Interval = static_cast<UINT>(*interval);
@@ -317,7 +317,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
         // Windows 10 before version 1703 scales the frame of a window that
         // follows its monitor's DPI only when asked; later ones always do.
         static const auto enableFrameScaling =
-            user32Function<EnableNonClientDpiScalingFunction>("EnableNonClientDpiScaling");
+            User32Function<EnableNonClientDpiScalingFunction>("EnableNonClientDpiScaling");
         if (enableFrameScaling)
             enableFrameScaling(window);
     } else if (message == WM_NCDESTROY) {
@@ -360,7 +360,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDPISCALEDSIZE: {
         // The size the window will have at the new DPI, so that Windows
         // suggests a place for the window as it will be.
-        *reinterpret_cast<SIZE *>(lParam) = formSizeAt(static_cast<UINT>(wParam));
+        *reinterpret_cast<SIZE *>(lParam) = FormSizeAt(static_cast<UINT>(wParam));
         return TRUE;
     }
     case WM_CTLCOLORSTATIC: {

@@ -108,7 +108,7 @@ protected:
                                     nullptr, nullptr, instance, nullptr);
         ASSERT_NE(m_owner, nullptr);
         ::ShowWindow(m_owner, SW_SHOWNORMAL);
-        m_application.SetMainWindow(m_owner);
+        m_application.SetMainForm(m_owner);
         m_hook = ::SetWindowsHookExW(WH_CBT, cbtHook, nullptr, ::GetCurrentThreadId());
         ASSERT_NE(m_hook, nullptr);
         s_current = this;

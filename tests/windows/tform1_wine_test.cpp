@@ -125,8 +125,8 @@ class BoxCloser {
 public:
     BoxCloser() : m_hook(::SetWindowsHookExW(WH_CBT, closeBox, nullptr, ::GetCurrentThreadId())) { s_texts.clear(); }
     ~BoxCloser() { ::UnhookWindowsHookEx(m_hook); }
-    bool Hooked() const { return m_hook; }
-    static const std::vector<std::wstring> &Texts() { return s_texts; }
+    bool hooked() const { return m_hook; }
+    static const std::vector<std::wstring> &texts() { return s_texts; }
 
 private:
     static LRESULT CALLBACK closeBox(int code, WPARAM wParam, LPARAM lParam)
@@ -171,7 +171,7 @@ TEST(Form1Timer, ATimerThatWillNotStartIsAnErrorAndButton1StaysStart)
 
     ASSERT_TRUE(::DestroyWindow(form.Timer1.Handle()));
     const BoxCloser closer;
-    ASSERT_TRUE(closer.Hooked());
+    ASSERT_TRUE(closer.hooked());
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(testing::Message() << "press " << press + 1);
         form.Button1Click();
@@ -179,7 +179,7 @@ TEST(Form1Timer, ATimerThatWillNotStartIsAnErrorAndButton1StaysStart)
         EXPECT_EQ(WindowText(form.Button1), L"Start");
         EXPECT_EQ(::IsWindowEnabled(form.Edit2), TRUE);
     }
-    EXPECT_EQ(BoxCloser::Texts(), (std::vector<std::wstring>{L"Cannot start the timer.", L"Cannot start the timer."}));
+    EXPECT_EQ(BoxCloser::texts(), (std::vector<std::wstring>{L"Cannot start the timer.", L"Cannot start the timer."}));
 }
 
 } // namespace
