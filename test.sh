@@ -16,12 +16,20 @@ need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-
 
 jobs=$(nproc)
 
+# The tests run with an empty home of their own, which must stay empty: each
+# test runs in a scratch home (sandbox/own-home.sh), never in the caller's.
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+run_tests() {
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$test_home" ctest "$@"
+}
+
 echo "== lanwake: build and test"
 # The benchmarks are built, not run, so that they keep up with the code. The
 # tests also build the Debian package and check it (packaging/check-deb.sh).
 cmake --preset shipped
 cmake --build --preset shipped --parallel "$jobs"
-ctest --preset shipped --parallel "$jobs"
+run_tests --preset shipped --parallel "$jobs"
 
 # Windows: both builds are made; the 32-bit one only has its imports checked
 # (this kernel cannot run 32-bit programs), the 64-bit one is tested under
@@ -30,26 +38,30 @@ for preset in win64 win32; do
     echo "== lanwake for Windows, $preset: build and test"
     cmake --preset "$preset"
     cmake --build --preset "$preset" --parallel "$jobs"
-    ctest --preset "$preset" --parallel "$jobs"
+    run_tests --preset "$preset" --parallel "$jobs"
 done
 
 echo "== lanwake: build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 # A report ends its process with a failure (-fno-sanitize-recover=all for
-# UBSan, halt_on_error for ASan). AddressSanitizer's and LeakSanitizer's
-# reports also go to files, build-asan/sanitizer-report.PID (the test preset
-# asan sets ASAN_OPTIONS), so that one from a process whose exit status
-# nobody reads still fails the run.
+# UBSan, halt_on_error for ASan). The reports also go to files,
+# build-asan/sanitizer-report.PID (the test preset asan sets log_path), so
+# that one from a process whose exit status nobody reads still fails the run.
+# Those files also hold LeakSanitizer's summary of the suppressions used
+# (tests/lsan.supp), which is no fault: scripts/sanitizer-reports.sh tells
+# them apart.
 cmake --preset asan
 rm -f build-asan/sanitizer-report.*
 status=0
-cmake --build --preset asan --parallel "$jobs" && ctest --preset asan --parallel "$jobs" || status=$?
-reports=$(ls build-asan/sanitizer-report.* 2>/dev/null || true)
-if [ -n "$reports" ]; then
-    for report in $reports; do
-        echo "-- $report"
-        cat "$report"
-    done
+cmake --build --preset asan --parallel "$jobs" && run_tests --preset asan --parallel "$jobs" || status=$?
+if ! scripts/sanitizer-reports.sh build-asan/sanitizer-report; then
     echo "lanwake: the sanitizers reported the faults above" >&2
+    status=1
+fi
+
+written=$(find "$test_home" -mindepth 1)
+if [ -n "$written" ]; then
+    echo "lanwake: the tests wrote into the home they were given:" >&2
+    echo "$written" >&2
     status=1
 fi
 [ "$status" -eq 0 ]

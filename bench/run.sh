@@ -5,7 +5,7 @@
 # against its bare system calls, and lanwake's start-up against a minimal Qt
 # window. The results stay in build-bench/results/. Extra arguments go to
 # every benchmark (for instance --benchmark_repetitions=50). Exits 1 when a
-# ratio misses its goal or a benchmark could not run.
+# goal is missed or a benchmark could not run.
 #
 # Google Benchmark writes each program's results as JSON; compare.py (from
 # libbenchmark-tools) sets the two sides of a ratio against each other, with
@@ -85,37 +85,49 @@ row_alone() { # label, results, benchmark
         else "| \($what) | \($m.real_time | ns($m.time_unit) | time) | | | |" end' "$results/$2.json" >>"$rows"
 }
 
-# Adds a row comparing two medians against a goal, and notes a goal missed.
-# For times the medians and the U test's p-value are compare.py's; it
-# compares no user counters, so memory is read from the results directly.
-row_ratio() { # label, results, benchmark, reference, goal, [counter]
-    label=$1 name=$2 ours=$3 reference=$4 goal=$5 counter=${6:-}
-    [ -f "$results/$name.json" ] || return 0
-    if [ -z "$counter" ]; then
-        echo "-- compare.py: $ours against $reference"
-        /usr/bin/python3 "$compare" -a --no-color --dump_to_json "$results/$name.compare.json" benchmarksfiltered \
-            "$results/$name.json" "^$reference" "$results/$name.json" "^$ours"
-        jq -r --arg what "$label" --argjson goal "$goal" "$jq_defs"'
-            [.[] | select(.aggregate_name == "median")][0] as $m |
-            ([.[] | select(.utest.time_pvalue != null)][0].utest.time_pvalue) as $p |
-            if $m == null then "| \($what) | no median | | | |"
-            else $m.measurements[0] as $x | ($x.real_time_other / $x.real_time) as $ratio |
-                "| \($what) | \($x.real_time_other | ns($m.time_unit) | time) | " +
-                "\($x.real_time | ns($m.time_unit) | time) | \($ratio | fixed(3)) | \(goal($ratio; $goal))" +
-                (if $p == null then "" else "; U test p = \($p | fixed(3))" end) + " |"
-            end' "$results/$name.compare.json" >>"$rows"
-    else
-        jq -r --arg what "$label" --arg ours "$ours" --arg reference "$reference" --arg counter "$counter" \
-            --argjson goal "$goal" "$jq_defs"'
-            median($ours)[$counter] as $a | median($reference)[$counter] as $b |
-            if $a == null or $b == null then "| \($what) | no median of \($counter) | | | |"
-            else ($a / $b) as $ratio |
-                "| \($what) | \($a | bytes) | \($b | bytes) | \($ratio | fixed(3)) | \(goal($ratio; $goal)) |"
-            end' "$results/$name.json" >>"$rows"
-    fi
+# Notes a goal missed by the row just added.
+check_row() {
     if tail -n 1 "$rows" | grep -q 'MISSED\|no median'; then
         missed=1
     fi
+}
+
+# Adds a row comparing two medians of time against a goal for their ratio.
+# The medians and the U test's p-value are compare.py's.
+row_ratio() { # label, results, benchmark, reference, goal
+    label=$1 name=$2 ours=$3 reference=$4 goal=$5
+    [ -f "$results/$name.json" ] || return 0
+    echo "-- compare.py: $ours against $reference"
+    /usr/bin/python3 "$compare" -a --no-color --dump_to_json "$results/$name.compare.json" benchmarksfiltered \
+        "$results/$name.json" "^$reference" "$results/$name.json" "^$ours"
+    jq -r --arg what "$label" --argjson goal "$goal" "$jq_defs"'
+        [.[] | select(.aggregate_name == "median")][0] as $m |
+        ([.[] | select(.utest.time_pvalue != null)][0].utest.time_pvalue) as $p |
+        if $m == null then "| \($what) | no median | | | |"
+        else $m.measurements[0] as $x | ($x.real_time_other / $x.real_time) as $ratio |
+            "| \($what) | \($x.real_time_other | ns($m.time_unit) | time) | " +
+            "\($x.real_time | ns($m.time_unit) | time) | \($ratio | fixed(3)) | \(goal($ratio; $goal))" +
+            (if $p == null then "" else "; U test p = \($p | fixed(3))" end) + " |"
+        end' "$results/$name.compare.json" >>"$rows"
+    check_row
+}
+
+# Adds a row comparing two medians of a byte counter against a goal for how
+# much more ours may hold, in MiB. compare.py compares no user counters, so
+# they are read from the results directly.
+row_more() { # label, results, benchmark, reference, goal in MiB, counter
+    label=$1 name=$2 ours=$3 reference=$4 goal=$5 counter=$6
+    [ -f "$results/$name.json" ] || return 0
+    jq -r --arg what "$label" --arg ours "$ours" --arg reference "$reference" --arg counter "$counter" \
+        --argjson goal "$goal" "$jq_defs"'
+        median($ours)[$counter] as $a | median($reference)[$counter] as $b |
+        if $a == null or $b == null then "| \($what) | no median of \($counter) | | | |"
+        else (($a - $b) / 1048576) as $more |
+            "| \($what) | \($a | bytes) | \($b | bytes) | \($a / $b | fixed(3)), " +
+            (if $more < 0 then "−\(-$more | fixed(1))" else "+\($more | fixed(1))" end) + " MiB | " +
+            "≤ +\($goal | fixed(1)) MiB, " + (if $more <= $goal then "met" else "MISSED" end) + " |"
+        end' "$results/$name.json" >>"$rows"
+    check_row
 }
 
 run parse "parse + build" "$build/bench/parse_bench" "$@"
@@ -128,8 +140,8 @@ echo
 row_alone "parse + build, valid text, per address" parse parse+build/valid
 row_alone "parse + build, wrong-shape text, per address" parse parse+build/wrong-shape
 row_ratio "SendMagicPacket vs its bare system calls" send send/SendMagicPacket send/bare-system-calls 1.10
-row_ratio "start-up: launch to window mapped" startup start-up/lanwake start-up/minimal-window 1.15
-row_ratio "start-up: resident memory, window up and idle" startup start-up/lanwake start-up/minimal-window 1.15 rss
+row_ratio "start-up: launch to window mapped" startup start-up/lanwake start-up/minimal-window 1.05
+row_more "start-up: resident memory, window up and idle" startup start-up/lanwake start-up/minimal-window 1.0 rss
 
 echo
 echo "lanwake $(git describe --always --dirty 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \

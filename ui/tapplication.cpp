@@ -3,16 +3,24 @@
 
 #include "rules/formrules.h"
 #include "ui/windowgone.h"
+#include "ui/windowicon.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QDir>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // A message box that centres itself on the screen each time it is shown, and
 // closes when it is minimised: hidden from view, it must not keep the window
@@ -125,18 +133,49 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     return nullptr;
 }
 
-// The application's icon as built in, one picture per size. The file names
-// give the sizes, so nothing is read until a size is asked for.
+// The application's icon as built in, one picture per size. The pixels are
+// compiled in (ui/iconpixels.cpp) in the form a pixmap holds them in: nothing
+// is decoded or copied, and no image format plugin is loaded, before the
+// window shows.
 QIcon builtInIcon()
 {
     QIcon icon;
-    const QDir folder(QStringLiteral(":/window-icon"));
-    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
-        const int side = file.completeBaseName().toInt();
-        icon.addFile(file.filePath(), QSize(side, side));
-    }
+    for (const windowicon::Picture &picture : windowicon::kPictures)
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.side,
+                                                 picture.side, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
+
+// Runs a job once, after the first window has been painted: work that can
+// wait lets the window show its controls first.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(std::function<void()> job, QCoreApplication *app)
+        : QObject(app), m_job(std::move(job))
+    {
+        app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Queued: the painting is put on the screen once every widget
+            // of the window has had its paint event.
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    m_job();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_job;
+};
 
 } // namespace
 
@@ -147,15 +186,26 @@ TApplication::TApplication(int &argc, char **argv)
     // through this (the Wayland app_id) and the entry's StartupWMClass.
     setDesktopFileName(QStringLiteral(LANWAKE_APP_ID));
     // The icon theme's icon where it has one, as the desktop entry names it,
-    // else the same picture built in. Asking the theme reads its index,
-    // which costs a good part of start-up: the built-in icon is set first
-    // and the theme is asked once the event loop runs.
+    // else the same picture built in. Asking the theme reads its index whole
+    // (hicolor's alone is 55 kB, parsed through QSettings): more than ten
+    // times the work of everything else lanwake does once its window has
+    // mapped, and, done as soon as the event loop ran, it kept the window
+    // blank for that long. So the built-in icon is set now, and the theme is
+    // asked once the window has been painted.
     setWindowIcon(builtInIcon());
-    QTimer::singleShot(0, this, [this] {
-        const QIcon themed = QIcon::fromTheme(QStringLiteral(LANWAKE_APP_ID));
-        if (!themed.isNull())
-            setWindowIcon(themed);
-    });
+    new AfterFirstPaint(
+        [this] {
+            const QIcon themed = QIcon::fromTheme(QStringLiteral(LANWAKE_APP_ID));
+            if (!themed.isNull())
+                setWindowIcon(themed);
+#ifdef __GLIBC__
+            // Reading the index leaves some 0.7 MiB freed but held in the
+            // middle of the heap, beneath what stays in use, for as long as
+            // lanwake runs; glibc gives such pages back only when asked.
+            malloc_trim(0);
+#endif
+        },
+        this);
     QAccessible::installFactory(&windowAccessible);
 }
 

@@ -229,3 +229,10 @@ for _ in $(seq 30); do
 done
 [ -z "$left" ] || fail "the uninstaller left: $left"
 echo "uninstalled with its QuietUninstallString: nothing of lanwake is left"
+
+# The Start-menu entry stayed inside the prefix: Wine's menu builder is off
+# (wine.sh), and the desktop's menus in this test's home got no entry, folder
+# or icon from it.
+wine_stop
+menus=$(find "$HOME" -path '*/applications/*' -o -path '*/menus/*' -o -path '*/desktop-directories/*' -o -path '*/icons/*' 2>/dev/null)
+[ -z "$menus" ] || fail "Wine made desktop menu entries: $menus"

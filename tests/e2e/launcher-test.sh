@@ -23,20 +23,26 @@ stop() {
     wait "$pid" 2>/dev/null || true
 }
 
-# Each icon in _NET_WM_ICON, one line each: its size and how many of its
-# pixels are opaque (alpha 0xff).
+# Each icon in _NET_WM_ICON, one line each: its size, how many of its pixels
+# are opaque (alpha 0xff), how many are the opaque blue of the icon's screen
+# (#1e6fb8), and the most red any partly transparent pixel has.
 icons() {
     xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | awk '
         { sub(/^[^=]*= /, ""); n = split($0, v, /, /)
           for (i = 1; i + 1 <= n; i += 2 + w * h) {
-              w = v[i]; h = v[i + 1]; opaque = 0
-              for (p = i + 2; p < i + 2 + w * h; p++) if (v[p] >= 4278190080) opaque++
-              printf "%dx%d %d\n", w, h, opaque
+              w = v[i]; h = v[i + 1]; opaque = 0; blue = 0; red = 0
+              for (p = i + 2; p < i + 2 + w * h; p++) {
+                  alpha = int(v[p] / 16777216)
+                  if (alpha == 255) opaque++
+                  if (v[p] == 4280184760) blue++
+                  if (alpha > 0 && alpha < 255 && int(v[p] / 65536) % 256 > red) red = int(v[p] / 65536) % 256
+              }
+              printf "%dx%d %d %d %d\n", w, h, opaque, blue, red
           } }'
 }
 
 # No icon theme at all: the icon built in, in the sizes title bars, task bars
-# and window switchers show.
+# and window switchers show, up to 64 pixels.
 mkdir "$dir/empty"
 launch "$dir/empty"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
@@ -47,13 +53,21 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
     fail "WM_CLASS is $wm_class; the desktop entry's StartupWMClass is $startup_class"
 echo "WM_CLASS $wm_class matches StartupWMClass=$startup_class"
 icons >"$dir/icons"
-for size in 16 24 32 48 64 128; do
-    opaque=$(sed -n "s/^${size}x${size} //p" "$dir/icons")
-    [ -n "$opaque" ] || fail "_NET_WM_ICON has no ${size}x${size} icon; it has: $(cat "$dir/icons")"
+for size in 16 24 32 48 64; do
+    line=$(grep "^${size}x${size} " "$dir/icons") ||
+        fail "_NET_WM_ICON has no ${size}x${size} icon; it has: $(cat "$dir/icons")"
+    set -- $line
+    opaque=$2 blue=$3 red=$4
     # Not a blank square: the drawing covers a good part of it.
     [ "$opaque" -ge $((size * size / 8)) ] || fail "the ${size}x${size} icon is nearly blank ($opaque opaque pixels)"
+    # Its colours as drawn: the channels in _NET_WM_ICON's order, and the
+    # orange edges of the waves, partly transparent, as bright as the waves
+    # themselves (0xf5 red), not darkened by alpha (the built-in pixels are
+    # kept with their colour multiplied by alpha, which X must not be given).
+    [ "$blue" -gt 0 ] || fail "the ${size}x${size} icon has none of the screen's blue (#1e6fb8)"
+    [ "$red" -ge 240 ] || fail "the ${size}x${size} icon's partly transparent pixels are darkened (red at most $red)"
 done
-echo "built-in icon: $(tr '\n' ' ' <"$dir/icons")"
+echo "built-in icon (size, opaque, screen blue, most red at the edges): $(tr '\n' ' ' <"$dir/icons")"
 stop
 
 # An icon theme that has lanwake's icon, plain red: the window shows it.

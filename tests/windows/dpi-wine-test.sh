@@ -52,12 +52,26 @@ client_96=
 for dpi in 96 120 144 192; do
     "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
         fail "cannot set LogPixels to $dpi"
-    "$WINE" "$lanwake_exe" >"$dir/lanwake.log" 2>&1 &
-    lanwake=$!
-    pids="$pids $lanwake"
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-    [ -n "$window" ] || fail "no window named Form1 appeared at $dpi DPI"
-    [ "$(probe dpi)" = "$dpi" ] || fail "Form1 is drawn at $(probe dpi) DPI, not $dpi"
+    # Each Wine process reads LogPixels once, as it starts. On a loaded
+    # machine a process started right after the change has been seen to start
+    # with the value before it, so a start at the wrong DPI is tried again,
+    # twice at most; the program itself is judged only at the DPI asked for.
+    tries=0
+    while :; do
+        "$WINE" "$lanwake_exe" >"$dir/lanwake.log" 2>&1 &
+        lanwake=$!
+        pids="$pids $lanwake"
+        window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+        [ -n "$window" ] || fail "no window named Form1 appeared at $dpi DPI"
+        drawn=$(probe dpi)
+        [ "$drawn" != "$dpi" ] || break
+        tries=$((tries + 1))
+        [ "$tries" -le 2 ] || fail "Form1 is drawn at $drawn DPI, not $dpi"
+        echo "Form1 started at $drawn DPI, not $dpi: starting it again" >&2
+        probe close >/dev/null
+        wait "$lanwake" || true
+        sleep 1
+    done
 
     # The window: at 96 DPI the table's outer rectangle; at any other DPI
     # its client area scaled, with the frame Wine draws at that DPI, at the

@@ -27,8 +27,10 @@ wine_start() {
     export WINEPREFIX="$wine_dir/prefix"
     mkdir "$WINEPREFIX"
     export WINEDEBUG=-all
-    # No offer to install Mono or Gecko: nothing here needs them.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No offer to install Mono or Gecko: nothing here needs them. And no
+    # menu builder, which would turn the installer's Start-menu shortcuts
+    # into entries of the desktop's own menu, pointing into this prefix.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # The server starts here, in this namespace, and stays until wine_stop
     # ends it, however long the programs in between take.
     if ! "$WINESERVER" -p >"$wine_dir/boot.log" 2>&1 || ! "$WINE" wineboot -i >>"$wine_dir/boot.log" 2>&1; then
