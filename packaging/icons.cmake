@@ -5,11 +5,19 @@
 #
 #   icons/hicolor/<N>x<N>/apps/io.github.lanwake.Lanwake.png
 #
-# The package installs them beside the SVG; the window compiles them in as
-# its icon where the icon theme has none (ui/CMakeLists.txt).
+# The one rendering of the icon for both platforms. On Linux the package
+# installs them beside the SVG, and the window compiles them in as its icon
+# where the icon theme has none (ui/CMakeLists.txt); on Windows they are
+# packed into lanwake.ico (win/CMakeLists.txt).
 set(LANWAKE_APP_ID io.github.lanwake.Lanwake)
 set(LANWAKE_ICON_SVG ${CMAKE_CURRENT_LIST_DIR}/${LANWAKE_APP_ID}.svg)
-set(LANWAKE_ICON_SIZES 16 22 24 32 48 64 128 256)
+if(WIN32)
+  # Windows' small (16) and large (32) icons at 100, 125, 150 and 200 %
+  # scaling, and 256 for Explorer's largest view.
+  set(LANWAKE_ICON_SIZES 16 20 24 32 40 48 64 256)
+else()
+  set(LANWAKE_ICON_SIZES 16 22 24 32 48 64 128 256)
+endif()
 set(LANWAKE_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
 
 find_program(LANWAKE_RSVG_CONVERT rsvg-convert REQUIRED)

@@ -56,23 +56,32 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HighByteInPair", "00-1e-ec-0c-d3-1\xe9", kLastLost}),
     [](const testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
 
-TEST(BuildMagicPacket, IsSixFFThenTheAddressSixteenTimes)
+struct PacketCase {
+    const char *name;
+    HardwareAddress address;
+};
+
+void PrintTo(const PacketCase &c, std::ostream *os) { *os << c.name; }
+
+class BuildMagicPacket : public testing::TestWithParam<PacketCase> {};
+
+TEST_P(BuildMagicPacket, IsSixFFThenTheAddressSixteenTimes)
 {
-    const auto packet = wake::BuildMagicPacket(kStartup);
+    const HardwareAddress &address = GetParam().address;
+    const auto packet = wake::BuildMagicPacket(address);
     ASSERT_EQ(packet.size(), 102u);
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(packet[i], 0xFF) << "byte " << i;
     for (std::size_t i = 6; i < packet.size(); ++i)
-        EXPECT_EQ(packet[i], kStartup[(i - 6) % 6]) << "byte " << i;
+        EXPECT_EQ(packet[i], address[(i - 6) % 6]) << "byte " << i;
 }
 
-TEST(BuildMagicPacket, WrongShapeTextGivesZeroAddress)
-{
-    const auto packet = wake::BuildMagicPacket(wake::ParseHardwareAddress("001eec0cd313"));
-    for (std::size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(packet[i], 0xFF) << "byte " << i;
-    for (std::size_t i = 6; i < packet.size(); ++i)
-        EXPECT_EQ(packet[i], 0x00) << "byte " << i;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, BuildMagicPacket,
+    testing::Values(PacketCase{"Startup", kStartup},
+                    PacketCase{"Zero", kZero}, // what a text of the wrong shape sends
+                    PacketCase{"AllFF", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                    PacketCase{"EachByteItsOwn", {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}}),
+    [](const testing::TestParamInfo<PacketCase> &info) { return std::string(info.param.name); });
 
 } // namespace

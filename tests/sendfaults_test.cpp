@@ -6,6 +6,7 @@
 // test has armed a fault. It runs in the test namespace, since most calls do
 // reach the kernel.
 #include "sandbox/sandbox.h"
+#include "tests/throwssocketerror.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"
 
@@ -77,13 +78,8 @@ TEST_P(SendMagicPacketFault, RaisesItsMessageAndReleasesTheSocket)
 {
     const int descriptors = sandbox::openDescriptorCount();
     faults = GetParam().armed;
-    try {
-        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
-        ADD_FAILURE() << "no error raised";
-    } catch (const wake::SocketError &error) {
-        EXPECT_STREQ(error.what(), GetParam().message);
-        EXPECT_EQ(error.code(), GetParam().code);
-    }
+    EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
+                throwsSocketError(GetParam().message, GetParam().code));
     EXPECT_EQ(faults.sends, GetParam().sends);
     EXPECT_EQ(sandbox::openDescriptorCount(), descriptors);
 }

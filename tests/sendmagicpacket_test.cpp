@@ -2,6 +2,7 @@
 // Real broadcasts, made only inside the namespace of sandbox/in-netns.sh:
 // a receiver on lw1, the far end of the veth pair, sees what goes on the wire.
 #include "sandbox/sandbox.h"
+#include "tests/throwssocketerror.h"
 #include "wake/magicpacket.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"
@@ -76,13 +77,8 @@ TEST_F(SendMagicPacket, NoRouteRaisesTheSystemErrorAndSendsNothing)
 {
     sandbox::UnreachableNamespace unreachable;
     unreachable.enter();
-    try {
-        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
-        ADD_FAILURE() << "no error raised";
-    } catch (const wake::SocketError &error) {
-        EXPECT_EQ(error.code(), ENETUNREACH);
-        EXPECT_STREQ(error.what(), "Socket Error # 101\r\nNetwork is unreachable");
-    }
+    EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
+                throwsSocketError("Socket Error # 101\r\nNetwork is unreachable", ENETUNREACH));
     unreachable.leave();
     EXPECT_FALSE(m_wire->receive(kNothing));
 }
@@ -121,13 +117,8 @@ TEST_F(SendMagicPacket, NoDescriptorLeftRaisesCannotAllocateSocket)
 {
     {
         NoFreeDescriptor limit;
-        try {
-            wake::SendMagicPacket("00-1e-ec-0c-d3-13");
-            ADD_FAILURE() << "no error raised";
-        } catch (const wake::SocketError &error) {
-            EXPECT_STREQ(error.what(), "Cannot allocate socket.");
-            EXPECT_EQ(error.code(), EMFILE);
-        }
+        EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
+                    throwsSocketError("Cannot allocate socket.", EMFILE));
     }
     EXPECT_FALSE(m_wire->receive(kNothing));
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window's rules that need no window: the title, the error box's text
-// and the 8-bit form of the address.
-#include "ui/addresstext.h"
+// The Qt window's title and error box's text: the shared rules applied to
+// QStrings.
 #include "ui/tapplication.h"
 
 #include <gtest/gtest.h>
@@ -48,31 +47,5 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Failed!", "Failed!"},                               // '!' sorts before '.'
                     TextCase{"a-", "a-"}, TextCase{"a/", "a/."}, TextCase{"1", "1."}, TextCase{"", ""},
                     TextCase{"Erreur réseau é", "Erreur réseau é."}));
-
-struct BytesCase {
-    const char *name;
-    QString text;
-    std::string expected;
-};
-
-void PrintTo(const BytesCase &c, std::ostream *os) { *os << c.name; }
-
-class AddressBytes : public testing::TestWithParam<BytesCase> {};
-
-TEST_P(AddressBytes, TakesOneByteForEachCharacter)
-{
-    EXPECT_EQ(addressBytes(GetParam().text), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, AddressBytes,
-    testing::Values(BytesCase{"Ascii", QStringLiteral("00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13"},
-                    BytesCase{"Latin1", QString::fromUtf8("é\u00a0ÿ"), "\xe9\xa0\xff"},
-                    BytesCase{"BlanksAround", QString::fromUtf8("\u3000 00-1e-ec-0c-d3-13\u00a0"), "00-1e-ec-0c-d3-13"},
-                    BytesCase{"BeyondLatin1", QString::fromUtf8("€ſ"), "??"},
-                    // A character outside the BMP is two UTF-16 units but one character.
-                    BytesCase{"BeyondBmp", QString::fromUtf8("00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?"},
-                    BytesCase{"Empty", QString(), ""}),
-    [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tapplication.h"
 
+#include "rules/formrules.h"
 #include "ui/windowgone.h"
 #include "ui/windowicon.h"
-#include "wake/formrules.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -221,12 +221,12 @@ QString TApplication::titleFor(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).fileName();
     return QString::fromStdU16String(
-        wake::TitleFor(name.toStdU16String(), [](char32_t c) { return QChar::toLower(c); }));
+        rules::titleFor(name.toStdU16String(), [](char32_t c) { return QChar::toLower(c); }));
 }
 
 QString TApplication::errorText(const QString &message)
 {
-    return QString::fromStdU16String(wake::ErrorText(message.toStdU16String()));
+    return QString::fromStdU16String(rules::errorText(message.toStdU16String()));
 }
 
 void TApplication::setMainForm(QWidget *form)
@@ -244,7 +244,7 @@ void TApplication::showNotice(const QString &text)
     // An open notice stays as it is, and an error is never covered.
     if (openBox())
         return;
-    if (m_sinceClosed.isValid() && m_sinceClosed.elapsed() < wake::kQuietTime)
+    if (m_sinceClosed.isValid() && m_sinceClosed.elapsed() < rules::kQuietTime)
         return;
     show(box(m_notice, QMessageBox::NoIcon), text);
 }

@@ -26,7 +26,7 @@ class TMessageBox;
 // window another program destroys, counts as closed.
 //
 // A person who has just closed a box may be reaching for Stop: a notice that
-// came then would take that click. So for wake::kQuietTime after a box
+// came then would take that click. So for rules::kQuietTime after a box
 // closes, a tick sends but opens no notice (an error box opens all the same).
 //
 //   nothing open, notice comes   the notice opens

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tform1.h"
 
-#include "ui/addresstext.h"
+#include "rules/formrules.h"
 #include "ui/tapplication.h"
-#include "ui_tform1.h"
-#include "wake/formrules.h"
-#include "wake/sendmagicpacket.h"
 #include "ui/windowgone.h"
+#include "ui_tform1.h"
+#include "wake/sendmagicpacket.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -23,9 +22,11 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), Timer1(new QTimer(this))
 {
     ui->setupUi(this);
-    // uic sizes a top-level window but leaves its position to the window
-    // system; lanwake opens where its description puts it, as far as the
-    // screen allows.
+    // The window's place and outer size are kPosition and kOuterSize alone
+    // (tform1.ui gives none): the outer size is the client area's until a
+    // window manager's frame is known (fitFrame), and the window opens at
+    // its place as far as the screen allows.
+    resize(kOuterSize);
     move(placeOnScreen());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -43,7 +44,7 @@ TForm1::~TForm1() = default;
 void TForm1::Button1Click()
 try {
     if (!ui->CheckBox1->isChecked()) {
-        wake::SendMagicPacket(addressBytes(ui->Edit1->text()));
+        wake::SendMagicPacket(rules::addressBytes(ui->Edit1->text().toStdU16String()));
     } else if (Timer1->isActive()) {
         ui->Button1->setText(QStringLiteral("Start"));
         Timer1->stop();
@@ -71,7 +72,7 @@ void TForm1::CheckBox1Click()
 
 void TForm1::Timer1Timer()
 try {
-    wake::SendMagicPacket(addressBytes(ui->Edit1->text()));
+    wake::SendMagicPacket(rules::addressBytes(ui->Edit1->text().toStdU16String()));
     TApplication::instance()->showNotice(QStringLiteral("p"));
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());
@@ -89,15 +90,15 @@ QPoint TForm1::placeOnScreen()
     if (!screen)
         return kPosition;
     const QRect area = screen->availableGeometry();
-    return {wake::FitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
-            wake::FitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
+    return {rules::fitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
+            rules::fitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
 }
 
 int TForm1::repeatInterval() const
 {
-    const std::optional<int> ms = wake::RepeatInterval(ui->Edit2->text().toStdU16String());
+    const std::optional<int> ms = rules::repeatInterval(ui->Edit2->text().toStdU16String());
     if (!ms)
-        throw std::runtime_error(wake::kIntervalRefusal);
+        throw std::runtime_error(rules::kIntervalRefusal);
     return *ms;
 }
 

@@ -2,7 +2,8 @@
 // The few socket calls a send needs, one file per platform behind them:
 // socket_posix.cpp (POSIX sockets) and socket_win32.cpp (Windows Sockets 2).
 // Everything above them -- the client, the packet, SendMagicPacket -- is the
-// same code on both. Internal to wake/.
+// same code on both. Only wake/'s own files call these; idudpclient.h
+// includes this header for the Socket type alone, which TIdUDPClient holds.
 #pragma once
 
 #include <cstddef>

@@ -46,8 +46,7 @@ inline constexpr UINT kBaseDpi = 96;
 // A length of the table at `dpi`, rounded to the nearest pixel.
 inline int Scaled(int pixels, UINT dpi) { return ::MulDiv(pixels, static_cast<int>(dpi), static_cast<int>(kBaseDpi)); }
 
-// Timer1's id among the window's timers, and its period until Start sets one.
-inline constexpr UINT_PTR kTimer1 = 1;
+// Timer1's period until Start sets one.
 inline constexpr UINT kTimer1DefaultInterval = 1000; // ms
 
 } // namespace form1

@@ -1,30 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "win/tapplication.h"
 
-#include "wake/formrules.h"
+#include "rules/formrules.h"
+#include "rules/utf16.h"
+#include "win/text.h"
 
 #include <utility>
 
 namespace {
 
-std::u16string_view utf16(const std::wstring &text) { return {reinterpret_cast<const char16_t *>(text.data()), text.size()}; }
-
-std::wstring wide(const std::u16string &text) { return {text.begin(), text.end()}; }
-
 // Windows' own lower case of one character.
-char32_t lowerCase(char32_t c)
+char32_t LowerCase(char32_t c)
 {
-    std::wstring units;
-    if (c < 0x10000) {
-        units += static_cast<wchar_t>(c);
-    } else {
-        units += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-        units += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-    ::CharLowerBuffW(units.data(), static_cast<DWORD>(units.size()));
-    if (units.size() == 2)
-        return 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (static_cast<char32_t>(units[1]) - 0xDC00);
-    return units[0];
+    std::u16string units;
+    rules::appendCharacter(units, c);
+    std::wstring wide = Wide(units);
+    ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    char32_t lower = c;
+    rules::forEachCharacter(Utf16(wide), [&](char32_t l) { lower = l; }); // one character, as it came
+    return lower;
 }
 
 struct BoxSearch {
@@ -32,7 +26,7 @@ struct BoxSearch {
     HWND box = nullptr;
 };
 
-BOOL CALLBACK findBox(HWND window, LPARAM param)
+BOOL CALLBACK FindBox(HWND window, LPARAM param)
 {
     auto *search = reinterpret_cast<BoxSearch *>(param);
     wchar_t className[16] = {};
@@ -42,17 +36,6 @@ BOOL CALLBACK findBox(HWND window, LPARAM param)
         return FALSE;
     }
     return TRUE;
-}
-
-std::wstring fromAnsi(const char *text)
-{
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-    wide.pop_back(); // the terminating null
-    return wide;
 }
 
 } // namespace
@@ -76,10 +59,10 @@ std::wstring TApplication::TitleFor(const std::wstring &executablePath)
 {
     const std::size_t slash = executablePath.find_last_of(L"\\/");
     const std::wstring name = slash == std::wstring::npos ? executablePath : executablePath.substr(slash + 1);
-    return wide(wake::TitleFor(utf16(name), lowerCase));
+    return Wide(rules::titleFor(Utf16(name), LowerCase));
 }
 
-std::wstring TApplication::ErrorText(const std::wstring &message) { return wide(wake::ErrorText(utf16(message))); }
+std::wstring TApplication::ErrorText(const std::wstring &message) { return Wide(rules::errorText(Utf16(message))); }
 
 void TApplication::ShowNotice(const std::wstring &text) { ShowBox(BoxKind::Notice, text); }
 
@@ -90,7 +73,7 @@ void TApplication::ShowError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        ShowError(fromAnsi(e.what()));
+        ShowError(FromAnsi(e.what()));
     } catch (...) {
         ShowError(L"Unknown error");
     }
@@ -109,7 +92,7 @@ void TApplication::ShowBox(BoxKind kind, std::wstring text)
         return;
     }
 
-    if (kind == BoxKind::Notice && m_closedAt && ::GetTickCount64() - *m_closedAt < wake::kQuietTime)
+    if (kind == BoxKind::Notice && m_closedAt && ::GetTickCount64() - *m_closedAt < rules::kQuietTime)
         return;
 
     m_next = Box{kind, std::move(text)};
@@ -119,7 +102,7 @@ void TApplication::ShowBox(BoxKind kind, std::wstring text)
         const UINT icon = m_open->kind == BoxKind::Error ? MB_ICONSTOP : 0;
         // Owned by the main window, which it disables while it is open;
         // Windows centres a message box on the screen.
-        ::MessageBoxW(m_mainWindow, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
+        ::MessageBoxW(m_mainForm, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
         m_open.reset();
         m_closedAt = ::GetTickCount64();
     }
@@ -130,8 +113,8 @@ void TApplication::CloseOpenBox()
 {
     // The open box is the dialog window of this thread that the main window
     // owns; a press of its OK button closes it.
-    BoxSearch search{m_mainWindow};
-    ::EnumThreadWindows(::GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&search));
+    BoxSearch search{m_mainForm};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&search));
     if (search.box)
         ::PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
@@ -150,7 +133,7 @@ int TApplication::Run()
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
         // Tab and Shift+Tab move between the controls, as in a dialog.
-        if (m_mainWindow && ::IsDialogMessageW(m_mainWindow, &message))
+        if (m_mainForm && ::IsDialogMessageW(m_mainForm, &message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);

@@ -20,7 +20,7 @@
 //   an error while the notice is open     closes the notice and shows the error;
 //   an error while the error box is open  shows the new text in its place.
 // A person who has just closed a box may be reaching for Stop, and a notice
-// that came then would take that click: for wake::kQuietTime after a box
+// that came then would take that click: for rules::kQuietTime after a box
 // closes, a notice is not shown either (an error box still is).
 class TApplication {
 public:
@@ -31,11 +31,11 @@ public:
     HINSTANCE Instance() const { return m_instance; }
     const std::wstring &Title() const { return m_title; }
     // The window that owns the boxes and whose closing ends the program.
-    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    void SetMainForm(HWND window) { m_mainForm = window; }
 
-    // The executable's title (see wake::TitleFor) for a path or file name.
+    // The executable's title (see rules::titleFor) for a path or file name.
     static std::wstring TitleFor(const std::wstring &executablePath);
-    // The error box's text for the text of an error (see wake::ErrorText).
+    // The error box's text for the text of an error (see rules::errorText).
     static std::wstring ErrorText(const std::wstring &message);
 
     void ShowNotice(const std::wstring &text);
@@ -65,7 +65,7 @@ private:
 
     HINSTANCE m_instance;
     std::wstring m_title;
-    HWND m_mainWindow = nullptr;
+    HWND m_mainForm = nullptr;
     std::optional<Box> m_open; // the box on the screen
     std::optional<Box> m_next; // the box that takes its place once it has closed
     bool m_terminated = false;

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "win/tform1.h"
 
-#include "wake/formrules.h"
+#include "rules/formrules.h"
 #include "wake/sendmagicpacket.h"
 #include "win/form1layout.h"
 #include "win/resource.h"
 #include "win/tapplication.h"
+#include "win/text.h"
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // Handlers end with a catch for everything: an error leaves the handler's
 // body and goes to the error box, and never unwinds through Windows' own
@@ -22,7 +24,7 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 // What Windows 10 (version 1607 and later) has for per-monitor DPI, looked up
 // when the program runs: lanwake.exe also runs on Windows 7, whose loader
 // would refuse a program that imports them.
-template <typename Function> Function user32Function(const char *name)
+template <typename Function> Function User32Function(const char *name)
 {
     const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
     return reinterpret_cast<Function>(reinterpret_cast<void *>(found));
@@ -32,7 +34,7 @@ using AdjustWindowRectExForDpiFunction = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWO
 using EnableNonClientDpiScalingFunction = BOOL(WINAPI *)(HWND);
 
 // The system's DPI: the DPI of every monitor where Windows knows no other.
-UINT systemDpi()
+UINT SystemDpi()
 {
     const HDC screen = ::GetDC(nullptr);
     const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
@@ -42,27 +44,27 @@ UINT systemDpi()
 }
 
 // The DPI of the monitor `window` is on.
-UINT dpiOf(HWND window)
+UINT DpiOf(HWND window)
 {
-    static const auto getDpiForWindow = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
     if (getDpiForWindow) {
         if (const UINT dpi = getDpiForWindow(window))
             return dpi;
     }
-    return systemDpi();
+    return SystemDpi();
 }
 
 // The room Form1's frame and caption take at `dpi`, beyond its client area.
-SIZE frameAt(UINT dpi)
+SIZE FrameAt(UINT dpi)
 {
-    static const auto adjustForDpi = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     RECT rect{0, 0, 0, 0};
     if (adjustForDpi && adjustForDpi(&rect, kFormStyle, FALSE, 0, dpi))
         return {rect.right - rect.left, rect.bottom - rect.top};
     // Without it the process knows the system's DPI alone, and Windows
     // draws frames at that DPI.
     ::AdjustWindowRectEx(&rect, kFormStyle, FALSE, 0);
-    const UINT system = systemDpi();
+    const UINT system = SystemDpi();
     return {::MulDiv(rect.right - rect.left, static_cast<int>(dpi), static_cast<int>(system)),
             ::MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), static_cast<int>(system))};
 }
@@ -70,43 +72,34 @@ SIZE frameAt(UINT dpi)
 // Form1's outer size at `dpi`. The table's outer size holds at 96 DPI; at
 // any other, the client area inside it is scaled, and the frame is the one
 // Windows draws at that DPI, which need not grow in proportion.
-SIZE formSizeAt(UINT dpi)
+SIZE FormSizeAt(UINT dpi)
 {
     const form1::WindowLayout &form = form1::kForm1;
-    const SIZE base = frameAt(form1::kBaseDpi);
-    const SIZE frame = frameAt(dpi);
+    const SIZE base = FrameAt(form1::kBaseDpi);
+    const SIZE frame = FrameAt(dpi);
     return {form1::Scaled(form.width - base.cx, dpi) + frame.cx, form1::Scaled(form.height - base.cy, dpi) + frame.cy};
 }
 
 // Where Form1 opens at `dpi`: the table's place, scaled from the corner of
 // the monitor it is on (the primary one, whose corner is 0, 0), and then
 // moved just enough for the whole window to lie in that monitor's work area.
-RECT formPlaceAt(UINT dpi)
+RECT FormPlaceAt(UINT dpi)
 {
     const form1::WindowLayout &form = form1::kForm1;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     monitor.rcMonitor = monitor.rcWork = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::GetMonitorInfoW(::MonitorFromPoint({form.left, form.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const SIZE size = formSizeAt(dpi);
+    const SIZE size = FormSizeAt(dpi);
     const RECT &work = monitor.rcWork;
-    const int left = wake::FitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
+    const int left = rules::fitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
                                    size.cx, work.left, work.right);
-    const int top = wake::FitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
+    const int top = rules::fitSpan(monitor.rcMonitor.top + form1::Scaled(form.top - monitor.rcMonitor.top, dpi),
                                   size.cy, work.top, work.bottom);
     return {left, top, left + size.cx, top + size.cy};
 }
 
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::u16string_view utf16(const std::wstring &text) { return {reinterpret_cast<const char16_t *>(text.data()), text.size()}; }
-
-void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
+void RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -127,20 +120,78 @@ void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
 
 } // namespace
 
+constexpr wchar_t kTimerWindowClass[] = L"lanwake.TTimer";
+constexpr UINT_PTR kTimerId = 1; // the one timer of its window
+
+TTimer::TTimer(HINSTANCE instance, UINT interval, std::function<void()> onTimer)
+    : Interval(interval), m_onTimer(std::move(onTimer))
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (!::GetClassInfoExW(instance, kTimerWindowClass, &windowClass)) {
+        windowClass.lpfnWndProc = &TTimer::WindowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kTimerWindowClass;
+        if (!::RegisterClassExW(&windowClass))
+            throw std::runtime_error("Cannot register the timer's window class.");
+    }
+    // A message-only window: never shown, never among the desktop's windows.
+    m_window = ::CreateWindowExW(0, kTimerWindowClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    if (!m_window)
+        throw std::runtime_error("Cannot create the timer.");
+}
+
+TTimer::~TTimer()
+{
+    if (m_window)
+        ::DestroyWindow(m_window);
+}
+
 void TTimer::SetEnabled(bool enabled)
 {
-    if (enabled)
-        ::SetTimer(m_owner, m_id, Interval, nullptr); // resets a running timer: a fresh period
-    else
-        ::KillTimer(m_owner, m_id);
-    m_enabled = enabled;
+    if (!enabled) {
+        if (m_window)
+            ::KillTimer(m_window, kTimerId);
+        m_enabled = false;
+        return;
+    }
+    // A timer already running starts a fresh period. Without its window
+    // (destroyed from outside), SetTimer would make a timer of the thread's
+    // that ticks nowhere: that is a failure too.
+    if (!m_window || !::SetTimer(m_window, kTimerId, Interval, nullptr)) {
+        m_enabled = false;
+        throw std::runtime_error("Cannot start the timer.");
+    }
+    m_enabled = true;
+}
+
+LRESULT CALLBACK TTimer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
+    } else if (message == WM_NCDESTROY) {
+        if (auto *timer = reinterpret_cast<TTimer *>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+            timer->m_window = nullptr;
+            timer->m_enabled = false;
+        }
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    } else if (message == WM_TIMER && wParam == kTimerId) {
+        // A tick already queued when the timer stopped is dropped.
+        auto *timer = reinterpret_cast<TTimer *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (timer && timer->m_enabled && timer->m_onTimer)
+            timer->m_onTimer();
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 TForm1::TForm1(TApplication &application)
-    : Timer1(Handle, form1::kTimer1, form1::kTimer1DefaultInterval), m_application(application)
+    : Timer1(application.Instance(), form1::kTimer1DefaultInterval, [this] { Timer1Timer(); }),
+      m_application(application)
 {
     const HINSTANCE instance = application.Instance();
-    registerWindowClass(instance, &TForm1::WindowProc);
+    RegisterWindowClass(instance, &TForm1::WindowProc);
 
     // Made at the table's place, then laid out for the DPI of the monitor
     // that place is on.
@@ -149,7 +200,7 @@ TForm1::TForm1(TApplication &application)
                                form.height, nullptr, nullptr, instance, this);
     if (!Handle)
         throw std::runtime_error("Cannot create the window.");
-    application.SetMainWindow(Handle);
+    application.SetMainForm(Handle);
 
     // Made in tab order, which is the order Tab walks them in.
     for (const form1::ControlLayout &entry : form1::kControls) {
@@ -166,8 +217,8 @@ TForm1::TForm1(TApplication &application)
         case form1::kEdit2: Edit2 = control; break;
         }
     }
-    const UINT dpi = dpiOf(Handle);
-    LayOut(dpi, formPlaceAt(dpi));
+    const UINT dpi = DpiOf(Handle);
+    LayOut(dpi, FormPlaceAt(dpi));
 }
 
 void TForm1::LayOut(UINT dpi, const RECT &place)
@@ -215,7 +266,7 @@ void TForm1::Show(int showCommand)
     ::SetFocus(Edit1);
 }
 
-void TForm1::SendToEdit1Address() { wake::SendMagicPacket(wake::AddressBytes(utf16(windowText(Edit1)))); }
+void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(Edit1)))); }
 
 void TForm1::Button1Click()
 try {
@@ -225,12 +276,12 @@ try {
         ::SetWindowTextW(Button1, L"Start");
         Timer1.SetEnabled(false);
     } else {
-        const std::optional<int> interval = wake::RepeatInterval(utf16(windowText(Edit2)));
+        const std::optional<int> interval = rules::repeatInterval(Utf16(WindowText(Edit2)));
         if (!interval)
-            throw std::runtime_error(wake::kIntervalRefusal); // nothing has changed yet
-        ::SetWindowTextW(Button1, L"Stop");
+            throw std::runtime_error(rules::kIntervalRefusal); // nothing has changed yet
         Timer1.Interval = static_cast<UINT>(*interval);
-        Timer1.SetEnabled(true); // a fresh period: the first send is one period away
+        Timer1.SetEnabled(true); // a fresh period: the first send is one period away; may refuse
+        ::SetWindowTextW(Button1, L"Stop");
         m_application.EndQuietTime(); // and its first notice shows
     }
 } catch (...) {
@@ -266,7 +317,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
         // Windows 10 before version 1703 scales the frame of a window that
         // follows its monitor's DPI only when asked; later ones always do.
         static const auto enableFrameScaling =
-            user32Function<EnableNonClientDpiScalingFunction>("EnableNonClientDpiScaling");
+            User32Function<EnableNonClientDpiScalingFunction>("EnableNonClientDpiScaling");
         if (enableFrameScaling)
             enableFrameScaling(window);
     } else if (message == WM_NCDESTROY) {
@@ -301,12 +352,6 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
-    case WM_TIMER:
-        if (wParam == form1::kTimer1 && Timer1.Enabled()) {
-            Timer1Timer();
-            return 0;
-        }
-        break;
     case WM_DPICHANGED:
         // Moved onto a monitor of another DPI, or that monitor's scaling
         // changed: the same layout at the new DPI, where Windows suggests.
@@ -315,7 +360,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDPISCALEDSIZE: {
         // The size the window will have at the new DPI, so that Windows
         // suggests a place for the window as it will be.
-        *reinterpret_cast<SIZE *>(lParam) = formSizeAt(static_cast<UINT>(wParam));
+        *reinterpret_cast<SIZE *>(lParam) = FormSizeAt(static_cast<UINT>(wParam));
         return TRUE;
     }
     case WM_CTLCOLORSTATIC: {

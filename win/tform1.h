@@ -3,24 +3,40 @@
 
 #include <windows.h>
 
+// Windows 10 asks a per-monitor-aware window for its size at a new DPI with
+// this message; the headers declare it only to programs built for Windows 10,
+// and lanwake is built for Windows 7, where the message never comes.
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
+
+#include <functional>
+
 class TApplication;
 
-// Timer1: a window timer of Form1. Setting Enabled starts a fresh period;
-// clearing it stops the timer.
+// Timer1: a window timer on a hidden window of its own, made with it, so
+// that it needs nothing of Form1's. Its ticks come wherever messages are
+// dispatched, in a box's loop as in the main one, and call OnTimer.
 class TTimer {
 public:
-    // `owner` is the window's handle, read whenever the timer starts or stops.
-    TTimer(const HWND &owner, UINT_PTR id, UINT interval)
-        : Interval(interval), m_owner(owner), m_id(id)
-    {
-    }
+    TTimer(HINSTANCE instance, UINT interval, std::function<void()> onTimer);
+    ~TTimer();
+    TTimer(const TTimer &) = delete;
+    TTimer &operator=(const TTimer &) = delete;
+
     UINT Interval; // ms
     bool Enabled() const { return m_enabled; }
+    // Setting it starts a fresh period; a timer that Windows will not start
+    // throws and stays stopped. Clearing it stops the timer.
     void SetEnabled(bool enabled);
+    // The hidden window the ticks go to.
+    HWND Handle() const { return m_window; }
 
 private:
-    const HWND &m_owner;
-    UINT_PTR m_id;
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::function<void()> m_onTimer;
+    HWND m_window = nullptr;
     bool m_enabled = false;
 };
 

@@ -4,6 +4,7 @@
 // started there, and checks the wire from the Linux side of the veth:
 //   OnTheTestNetwork  the test namespace: sends what the script expects;
 //   WithNoNetwork     a namespace with no interface up: every send fails.
+#include "tests/throwssocketerror.h"
 #include "wake/idudpclient.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"
@@ -91,13 +92,8 @@ TEST(OnTheTestNetwork, LeavesNoSocketHandleOpen)
 TEST(WithNoNetwork, SendFailsWithNetworkUnreachable)
 {
     REQUIRE_NETWORK("none");
-    try {
-        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
-        ADD_FAILURE() << "no error raised";
-    } catch (const wake::SocketError &error) {
-        EXPECT_EQ(error.code(), WSAENETUNREACH);
-        EXPECT_EQ(error.what(), "Socket Error # 10051\r\n" + systemDescription(WSAENETUNREACH));
-    }
+    EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
+                throwsSocketError("Socket Error # 10051\r\n" + systemDescription(WSAENETUNREACH), WSAENETUNREACH));
 }
 
 TEST(WithNoNetwork, FailedSendsLeaveNoSocketHandleOpen)
@@ -119,13 +115,7 @@ TEST(WithNoNetwork, TooLongADatagramIsPackageSizeTooBig)
     client.Port = wake::kWakePort;
     client.SetBroadcastEnabled(true);
     const std::vector<std::uint8_t> tooLong(70000);
-    try {
-        client.SendBuffer(tooLong);
-        ADD_FAILURE() << "no error raised";
-    } catch (const wake::SocketError &error) {
-        EXPECT_STREQ(error.what(), "Package Size Too Big.");
-        EXPECT_EQ(error.code(), WSAEMSGSIZE);
-    }
+    EXPECT_THAT([&] { client.SendBuffer(tooLong); }, throwsSocketError("Package Size Too Big.", WSAEMSGSIZE));
 }
 
 TEST(WithNoNetwork, NoWinsockGivesCannotAllocateSocket)
@@ -138,13 +128,8 @@ TEST(WithNoNetwork, NoWinsockGivesCannotAllocateSocket)
     while (::WSACleanup() == 0)
         ++stops;
     ASSERT_GT(stops, 0);
-    try {
-        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
-        ADD_FAILURE() << "no error raised";
-    } catch (const wake::SocketError &error) {
-        EXPECT_STREQ(error.what(), "Cannot allocate socket.");
-        EXPECT_EQ(error.code(), WSANOTINITIALISED);
-    }
+    EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
+                throwsSocketError("Cannot allocate socket.", WSANOTINITIALISED));
     WSADATA data;
     for (int i = 0; i < stops; ++i)
         ::WSAStartup(MAKEWORD(2, 2), &data);

@@ -7,7 +7,7 @@
 // where Timer1's ticks arrive there: a CBT hook sees each box made and
 // posts the next step to the owner window, whose window procedure runs it in
 // the box's loop, like a tick.
-#include "wake/formrules.h"
+#include "rules/formrules.h"
 #include "win/tapplication.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ protected:
                                     nullptr, nullptr, instance, nullptr);
         ASSERT_NE(m_owner, nullptr);
         ::ShowWindow(m_owner, SW_SHOWNORMAL);
-        m_application.SetMainWindow(m_owner);
+        m_application.SetMainForm(m_owner);
         m_hook = ::SetWindowsHookExW(WH_CBT, cbtHook, nullptr, ::GetCurrentThreadId());
         ASSERT_NE(m_hook, nullptr);
         s_current = this;
@@ -204,7 +204,7 @@ TEST_F(Boxes, SoonAfterABoxClosesANoticeIsNotShownButAnErrorIs)
     m_application.ShowNotice(L"p");
     m_application.ShowNotice(L"p");
     EXPECT_EQ(shown, L"nen");
-    ::Sleep(wake::kQuietTime + 100);
+    ::Sleep(rules::kQuietTime + 100);
     m_application.ShowNotice(L"p");
     EXPECT_EQ(shown, L"nenn");
 }

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
-// TForm1 when its monitor's DPI changes, a real window under Wine (on Xvfb).
-// Wine gives every monitor the same DPI and never moves a window between
-// two, so the test sends the window what Windows sends then: WM_GETDPISCALEDSIZE
-// for the size it will take, and WM_DPICHANGED with the rectangle Windows
-// suggests.
+// TForm1, a real window under Wine (on Xvfb), in the test's own process.
+// When its monitor's DPI changes: Wine gives every monitor the same DPI and
+// never moves a window between two, so the test sends the window what Windows
+// sends then: WM_GETDPISCALEDSIZE for the size it will take, and WM_DPICHANGED
+// with the rectangle Windows suggests. And when Timer1 will not start.
+#include "tests/windows/windows10.h"
 #include "win/form1layout.h"
 #include "win/tapplication.h"
+#include "win/text.h"
 #include "win/tform1.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -110,6 +116,70 @@ TEST_F(Form1Dpi, LaysItselfOutAgainAtTheSuggestedRectangle)
     }
     EXPECT_EQ(clientOf(form.Handle).cx, client96.cx);
     EXPECT_EQ(clientOf(form.Handle).cy, client96.cy);
+}
+
+
+// Every message box this thread opens while it lives is closed with OK as
+// soon as it is active, and its text kept.
+class BoxCloser {
+public:
+    BoxCloser() : m_hook(::SetWindowsHookExW(WH_CBT, closeBox, nullptr, ::GetCurrentThreadId())) { s_texts.clear(); }
+    ~BoxCloser() { ::UnhookWindowsHookEx(m_hook); }
+    bool hooked() const { return m_hook; }
+    static const std::vector<std::wstring> &texts() { return s_texts; }
+
+private:
+    static LRESULT CALLBACK closeBox(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = {};
+        if (code == HCBT_ACTIVATE && ::GetClassNameW(window, className, 16) &&
+            std::wstring_view(className) == L"#32770") {
+            s_texts.push_back(WindowText(::GetDlgItem(window, 0xFFFF)));
+            ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline std::vector<std::wstring> s_texts;
+    HHOOK m_hook;
+};
+
+// A timer that Windows will not start: Timer1's window destroyed from
+// outside, so that the real SetTimer fails. Start shows it in the error box,
+// like any other error, and the window stays in repeat mode, stopped.
+TEST(Form1Timer, ATimerThatWillNotStartIsAnErrorAndButton1StaysStart)
+{
+    // The quit an earlier window left on closing would end the boxes' loops.
+    MSG quit;
+    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    TApplication application{::GetModuleHandleW(nullptr)};
+    TForm1 form{application};
+    form.Show(SW_SHOWNORMAL);
+    ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+    form.CheckBox1Click();
+    ASSERT_EQ(WindowText(form.Button1), L"Start");
+
+    // A timer that starts: Stop, then Start again.
+    form.Button1Click();
+    EXPECT_TRUE(form.Timer1.Enabled());
+    EXPECT_EQ(WindowText(form.Button1), L"Stop");
+    form.Button1Click();
+    EXPECT_FALSE(form.Timer1.Enabled());
+    EXPECT_EQ(WindowText(form.Button1), L"Start");
+
+    ASSERT_TRUE(::DestroyWindow(form.Timer1.Handle()));
+    const BoxCloser closer;
+    ASSERT_TRUE(closer.hooked());
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(testing::Message() << "press " << press + 1);
+        form.Button1Click();
+        EXPECT_FALSE(form.Timer1.Enabled());
+        EXPECT_EQ(WindowText(form.Button1), L"Start");
+        EXPECT_EQ(::IsWindowEnabled(form.Edit2), TRUE);
+    }
+    EXPECT_EQ(BoxCloser::texts(), (std::vector<std::wstring>{L"Cannot start the timer.", L"Cannot start the timer."}));
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 // Windows does not scale what it reads to 96 DPI.
 #include <windows.h>
 
+#include "tests/windows/windows10.h"
 #include "win/form1layout.h"
 
 #include <cstdio>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What lanwake's windows decide alike, whatever they are drawn with: the
 // period of repeat mode, the title, the 8-bit form of the address, the
-// error box's text and where the window opens. Texts come and go as UTF-16, as both toolkits hold them.
+// error box's text, the quiet time after a box and where the window opens.
+// Texts come and go as UTF-16, as both toolkits hold them.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace wake {
+namespace rules {
 
 // Repeat mode's period, in milliseconds, read from its box when Start is
 // pressed.
@@ -32,16 +33,16 @@ inline constexpr int kQuietTime = 2000;
 // The period written in `text`: decimal digits (0-9 only) with blanks around
 // them allowed, from kMinimumInterval to kMaximumInterval. Nothing for any
 // other text.
-std::optional<int> RepeatInterval(std::u16string_view text);
+std::optional<int> repeatInterval(std::u16string_view text);
 
 // The application's title for its executable's file name (no folder): the
 // name up to its first ".", every character after the first passed through
 // `toLower`, the toolkit's own lower-casing of one character.
-std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t));
+std::u16string titleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t));
 
 // The error box's text for an error message: "." appended unless the message
 // ends in "." or in a character that sorts before it.
-std::u16string ErrorText(std::u16string_view message);
+std::u16string errorText(std::u16string_view message);
 
 // The 8-bit form of an address as typed, without the blanks around it: one
 // byte per character, its Latin-1 code where it has one and "?" otherwise.
@@ -51,15 +52,15 @@ std::u16string ErrorText(std::u16string_view message);
 // mean is lost; what matters is that each character, even one outside the
 // Basic Multilingual Plane (two UTF-16 units), counts as exactly one towards
 // the address's length.
-std::string AddressBytes(std::u16string_view text);
+std::string addressBytes(std::u16string_view text);
 
 // Where the window opens, along one axis: a span of `length` wanted at
 // `wanted`, moved just enough to lie within [low, high) -- the screen's work
 // area. A span longer than that starts at `low`, so that the title bar stays
 // on the screen.
-constexpr int FitSpan(int wanted, int length, int low, int high)
+constexpr int fitSpan(int wanted, int length, int low, int high)
 {
     return std::max(low, std::min(wanted, high - length));
 }
 
-} // namespace wake
+} // namespace rules

@@ -1,37 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "wake/formrules.h"
+#include "rules/formrules.h"
+
+#include "rules/utf16.h"
 
 #include <algorithm>
 
-namespace wake {
+namespace rules {
 namespace {
-
-// Calls `each` with every character of `text`; a surrogate pair is one
-// character, a lone surrogate one character of its own.
-template <typename Each>
-void forEachCharacter(std::u16string_view text, Each each)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            each(static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
-            ++i;
-        } else {
-            each(static_cast<char32_t>(unit));
-        }
-    }
-}
-
-void appendCharacter(std::u16string &text, char32_t c)
-{
-    if (c < 0x10000) {
-        text += static_cast<char16_t>(c);
-    } else {
-        text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-}
 
 // A blank, around the address or the period: codes 0 to 32 (the space and
 // the control characters, as the address's own rule has it), and Unicode's
@@ -56,7 +31,7 @@ std::u16string_view trimBlanks(std::u16string_view text)
 
 } // namespace
 
-std::optional<int> RepeatInterval(std::u16string_view text)
+std::optional<int> repeatInterval(std::u16string_view text)
 {
     text = trimBlanks(text);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
@@ -73,7 +48,7 @@ std::optional<int> RepeatInterval(std::u16string_view text)
     return static_cast<int>(ms);
 }
 
-std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t))
+std::u16string titleFor(std::u16string_view fileName, char32_t (*toLower)(char32_t))
 {
     std::u16string title;
     bool first = true;
@@ -84,7 +59,7 @@ std::u16string TitleFor(std::u16string_view fileName, char32_t (*toLower)(char32
     return title;
 }
 
-std::u16string ErrorText(std::u16string_view message)
+std::u16string errorText(std::u16string_view message)
 {
     std::u16string text(message);
     if (!text.empty() && text.back() > u'.')
@@ -92,11 +67,11 @@ std::u16string ErrorText(std::u16string_view message)
     return text;
 }
 
-std::string AddressBytes(std::u16string_view text)
+std::string addressBytes(std::u16string_view text)
 {
     std::string bytes;
     forEachCharacter(trimBlanks(text), [&](char32_t c) { bytes += c <= 0xFF ? static_cast<char>(c) : '?'; });
     return bytes;
 }
 
-} // namespace wake
+} // namespace rules

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The rules both windows share, at the level where they are written once.
-// The Qt window's own adapters are tested in ui_test, the period as the window
-// reads it in tform1_test.
-#include "wake/formrules.h"
-#include "wake/magicpacket.h"
+// The rules both windows share, where they are written once. The Qt window's
+// use of them is tested in tests/ui_test.cpp and tests/tform1_test.cpp, the
+// Windows window's under Wine in tests/windows.
+#include "rules/formrules.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ class RepeatInterval : public testing::TestWithParam<IntervalCase> {};
 
 TEST_P(RepeatInterval, IsAWholeNumberOfMillisecondsInRange)
 {
-    EXPECT_EQ(wake::RepeatInterval(GetParam().text), GetParam().expected);
+    EXPECT_EQ(rules::repeatInterval(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RepeatInterval, RefusalNamesTheRange)
 {
-    EXPECT_STREQ(wake::kIntervalRefusal, "Interval must be a whole number of milliseconds from 1000 to 86400000.");
+    EXPECT_STREQ(rules::kIntervalRefusal, "Interval must be a whole number of milliseconds from 1000 to 86400000.");
 }
 
 // A lower-casing that shows which characters went through it.
@@ -55,57 +54,56 @@ char32_t marked(char32_t c) { return c == U'A' ? U'a' : c == U'\U00010400' ? U'\
 
 TEST(TitleFor, KeepsTheFirstCharacterAndLowersTheRestUpToTheFirstDot)
 {
-    EXPECT_EQ(wake::TitleFor(u"AAA.Setup.exe", marked), u"Aaa");
-    EXPECT_EQ(wake::TitleFor(u"lanwake.exe", marked), u"lanwake");
-    EXPECT_EQ(wake::TitleFor(u"ÉA", marked), u"Éa");
-    EXPECT_EQ(wake::TitleFor(u".hidden", marked), u"");
-    EXPECT_EQ(wake::TitleFor(u"", marked), u"");
+    EXPECT_EQ(rules::titleFor(u"AAA.Setup.exe", marked), u"Aaa");
+    EXPECT_EQ(rules::titleFor(u"lanwake.exe", marked), u"lanwake");
+    EXPECT_EQ(rules::titleFor(u"ÉA", marked), u"Éa");
+    EXPECT_EQ(rules::titleFor(u".hidden", marked), u"");
+    EXPECT_EQ(rules::titleFor(u"", marked), u"");
     // A character beyond the Basic Multilingual Plane is one character, first
     // or not.
-    EXPECT_EQ(wake::TitleFor(u"\U00010400\U00010400", marked), u"\U00010400\U00010428");
+    EXPECT_EQ(rules::titleFor(u"\U00010400\U00010400", marked), u"\U00010400\U00010428");
 }
 
 TEST(ErrorText, AppendsAFullStopAfterACharacterAboveIt)
 {
-    EXPECT_EQ(wake::ErrorText(u"Socket Error # 10051\r\nx"), u"Socket Error # 10051\r\nx.");
-    EXPECT_EQ(wake::ErrorText(u"Socket Error # 10051\r\n"), u"Socket Error # 10051\r\n");
-    EXPECT_EQ(wake::ErrorText(u"Cannot allocate socket."), u"Cannot allocate socket.");
-    EXPECT_EQ(wake::ErrorText(u"a-"), u"a-");
-    EXPECT_EQ(wake::ErrorText(u"a/"), u"a/.");
-    EXPECT_EQ(wake::ErrorText(u"é"), u"é.");
-    EXPECT_EQ(wake::ErrorText(u""), u"");
+    EXPECT_EQ(rules::errorText(u"Socket Error # 10051\r\nx"), u"Socket Error # 10051\r\nx.");
+    EXPECT_EQ(rules::errorText(u"Socket Error # 10051\r\n"), u"Socket Error # 10051\r\n");
+    EXPECT_EQ(rules::errorText(u"Cannot allocate socket."), u"Cannot allocate socket.");
+    EXPECT_EQ(rules::errorText(u"a-"), u"a-");
+    EXPECT_EQ(rules::errorText(u"a/"), u"a/.");
+    EXPECT_EQ(rules::errorText(u"é"), u"é.");
+    EXPECT_EQ(rules::errorText(u""), u"");
 }
 
 TEST(AddressBytes, TakesOneByteForEachCharacter)
 {
-    EXPECT_EQ(wake::AddressBytes(u"00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13");
-    EXPECT_EQ(wake::AddressBytes(u"é\u00a0ÿ"), "\xe9\xa0\xff"); // blanks inside are kept
-    EXPECT_EQ(wake::AddressBytes(u"€ſ"), "??");
-    EXPECT_EQ(wake::AddressBytes(u"00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?");
+    EXPECT_EQ(rules::addressBytes(u"00-1e-ec-0c-d3-13"), "00-1e-ec-0c-d3-13");
+    EXPECT_EQ(rules::addressBytes(u"é\u00a0ÿ"), "\xe9\xa0\xff"); // blanks inside are kept
+    EXPECT_EQ(rules::addressBytes(u"€ſ"), "??");
+    EXPECT_EQ(rules::addressBytes(u"00-1e-ec-0c-d3-1\U0001F600"), "00-1e-ec-0c-d3-1?");
     // A lone surrogate is a character of its own, too.
-    EXPECT_EQ(wake::AddressBytes(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}), "a?b?");
-    EXPECT_EQ(wake::AddressBytes(u""), "");
+    EXPECT_EQ(rules::addressBytes(std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}), "a?b?");
+    EXPECT_EQ(rules::addressBytes(u""), "");
 }
 
 // The window's span on one axis within a work area [0, 1280): where it fits
 // it stays; where it would stick out it moves in just enough.
 TEST(FitSpan, MovesTheWindowJustEnoughToLieWithinTheWorkArea)
 {
-    EXPECT_EQ(wake::FitSpan(470, 374, 0, 1280), 470);  // the 96-DPI place
-    EXPECT_EQ(wake::FitSpan(906, 374, 0, 1280), 906);  // touching the right edge
-    EXPECT_EQ(wake::FitSpan(940, 748, 0, 1280), 532);  // scaled by 2: moved left
-    EXPECT_EQ(wake::FitSpan(-30, 374, 0, 1280), 0);    // left of the area
-    EXPECT_EQ(wake::FitSpan(289, 238, 30, 800), 289);  // below a panel at the top
-    EXPECT_EQ(wake::FitSpan(10, 238, 30, 800), 30);    // under that panel
-    EXPECT_EQ(wake::FitSpan(100, 1400, 0, 1280), 0);   // wider than the area: its left edge shows
-    EXPECT_EQ(wake::FitSpan(2000, 374, 1280, 2560), 2000); // a second monitor to the right
-    EXPECT_EQ(wake::FitSpan(470, 374, -1280, 0), -374);    // one to the left
+    EXPECT_EQ(rules::fitSpan(470, 374, 0, 1280), 470);  // the 96-DPI place
+    EXPECT_EQ(rules::fitSpan(906, 374, 0, 1280), 906);  // touching the right edge
+    EXPECT_EQ(rules::fitSpan(940, 748, 0, 1280), 532);  // scaled by 2: moved left
+    EXPECT_EQ(rules::fitSpan(-30, 374, 0, 1280), 0);    // left of the area
+    EXPECT_EQ(rules::fitSpan(289, 238, 30, 800), 289);  // below a panel at the top
+    EXPECT_EQ(rules::fitSpan(10, 238, 30, 800), 30);    // under that panel
+    EXPECT_EQ(rules::fitSpan(100, 1400, 0, 1280), 0);   // wider than the area: its left edge shows
+    EXPECT_EQ(rules::fitSpan(2000, 374, 1280, 2560), 2000); // a second monitor to the right
+    EXPECT_EQ(rules::fitSpan(470, 374, -1280, 0), -374);    // one to the left
 }
 
 // One meaning of blank for both boxes: what may stand around the period may
-// stand around the address, and what may not stand around one spoils the
-// other too. The address goes the way a window sends it: its 8-bit form,
-// then the parser.
+// stand around the address, and what may not stand around one stays in the
+// other too (where the address's length then makes it the all-zero one).
 struct BlankCase {
     const char *name;
     std::u16string character;
@@ -119,13 +117,13 @@ class Blank : public testing::TestWithParam<BlankCase> {};
 TEST_P(Blank, CountsAroundTheAddressAsAroundThePeriod)
 {
     const std::u16string &c = GetParam().character;
-    const wake::HardwareAddress address = wake::ParseHardwareAddress(wake::AddressBytes(c + u"00-1e-ec-0c-d3-13" + c));
-    const std::optional<int> period = wake::RepeatInterval(c + u"3000" + c);
+    const std::string address = rules::addressBytes(c + u"00-1e-ec-0c-d3-13" + c);
+    const std::optional<int> period = rules::repeatInterval(c + u"3000" + c);
     if (GetParam().blank) {
-        EXPECT_EQ(address, (wake::HardwareAddress{0x00, 0x1E, 0xEC, 0x0C, 0xD3, 0x13}));
+        EXPECT_EQ(address, "00-1e-ec-0c-d3-13");
         EXPECT_EQ(period, 3000);
     } else {
-        EXPECT_EQ(address, wake::HardwareAddress{});
+        EXPECT_EQ(address.size(), 19u);
         EXPECT_EQ(period, std::nullopt);
     }
 }
