@@ -22,6 +22,7 @@ installer=$1
 lib=$(cd "$(dirname "$0")/../../tests/lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
+. "$lib/wait.sh"
 . "$lib/wine.sh"
 require_netns
 require_tools xdotool
@@ -141,8 +142,14 @@ wizard_start() {
     "$WINE" "$installer" >"$dir/wizard.log" 2>&1 &
     wizard=$!
     pids="$pids $wizard"
-    setup=$(timeout 60 xdotool search --sync --onlyvisible --name '^lanwake Setup' | head -n 1)
-    [ -n "$setup" ] || fail "the wizard showed no window"
+    # Polled rather than xdotool's --sync, which dies on the X error of a
+    # window that goes between its listing and its look at it, as Wine's
+    # short-lived windows do while a program starts.
+    within 600 setup_shows || fail "the wizard showed no window"
+}
+setup_shows() {
+    setup=$(xdotool search --onlyvisible --name '^lanwake Setup' 2>/dev/null | head -n 1)
+    [ -n "$setup" ]
 }
 wizard_key() {
     sleep 2

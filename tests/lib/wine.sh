@@ -45,7 +45,7 @@ wine_start() {
 # The process id of this prefix's server, if one runs.
 wine_server_pid() {
     for pid_dir in /proc/[0-9]*; do
-        read -r comm <"$pid_dir/comm" 2>/dev/null || continue
+        read -r comm 2>/dev/null <"$pid_dir/comm" || continue
         case $comm in
         wineserver*) ;;
         *) continue ;;
@@ -62,7 +62,7 @@ wine_server_pid() {
 # shells and tools that have WINEPREFIX set for them).
 wine_processes() {
     for pid_dir in /proc/[0-9]*; do
-        read -r comm <"$pid_dir/comm" 2>/dev/null || continue
+        read -r comm 2>/dev/null <"$pid_dir/comm" || continue
         case $comm in
         wineserver* | *.exe | wine*) ;;
         *) continue ;;

@@ -16,6 +16,7 @@ winprobe=$2
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
+. "$lib/wait.sh"
 . "$lib/wine.sh"
 require_netns
 require_tools xdotool
@@ -65,8 +66,7 @@ for dpi in 96 120 144 192; do
         "$WINE" "$lanwake_exe" >"$dir/lanwake.log" 2>&1 &
         lanwake=$!
         pids="$pids $lanwake"
-        window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-        [ -n "$window" ] || fail "no window named Form1 appeared at $dpi DPI"
+        wait_window Form1 60
         drawn=$(probe dpi)
         [ "$drawn" != "$dpi" ] || break
         tries=$((tries + 1))

@@ -70,8 +70,7 @@ start_lanwake() {
     "$WINE" "$wine_dir/$1" >"$dir/lanwake.log" 2>&1 &
     lanwake=$!
     pids="$pids $lanwake"
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-    [ -n "$window" ] || fail "no window named Form1 appeared"
+    wait_window Form1 60
     form=$(probe form)
     origin_x=$(printf "%s\n" "$form" | cut -f 7)
     origin_y=$(printf "%s\n" "$form" | cut -f 8)
