@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -115,11 +116,20 @@ private:
 
 TEST_F(SendMagicPacket, NoDescriptorLeftRaisesCannotAllocateSocket)
 {
+    // Only the send runs without descriptors; the matcher runs once they
+    // are back, since UBSan's check of its virtual calls reads memory through
+    // a pipe and, given none, reports a fault that isn't there.
+    std::exception_ptr error;
     {
         NoFreeDescriptor limit;
-        EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
-                    throwsSocketError("Cannot allocate socket.", EMFILE));
+        try {
+            wake::SendMagicPacket("00-1e-ec-0c-d3-13");
+        } catch (...) {
+            error = std::current_exception();
+        }
     }
+    ASSERT_TRUE(error) << "SendMagicPacket returned with no descriptor left";
+    EXPECT_THAT([&] { std::rethrow_exception(error); }, throwsSocketError("Cannot allocate socket.", EMFILE));
     EXPECT_FALSE(m_wire->receive(kNothing));
 }
 
