@@ -9,8 +9,8 @@
 #
 #   HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME
 #                     folders in a fresh scratch folder
-#   XDG_RUNTIME_DIR   one more there, private (0700) as the specification
-#                     of that folder wants
+#   XDG_RUNTIME_DIR   one more there, private (0700) as the XDG base
+#                     directory rules want of that folder
 #   DISPLAY, WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, AT_SPI_BUS_ADDRESS,
 #   SESSION_MANAGER, XAUTHORITY, XDG_CURRENT_DESKTOP, XDG_SESSION_DESKTOP,
 #   XDG_SESSION_TYPE, DESKTOP_SESSION

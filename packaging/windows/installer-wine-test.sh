@@ -47,7 +47,6 @@ export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/
 mkdir -p "$HOME"
 
 wine_start
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 drive_c=$WINEPREFIX/drive_c
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanwake'
 # What of lanwake the prefix holds: files and folders, and registry keys.

@@ -28,7 +28,6 @@ export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/
     XDG_CACHE_HOME="$dir/home/.cache"
 mkdir -p "$HOME"
 wine_start
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 probe() { "$WINE" "$winprobe" "$@"; }
 
 # The table at 96 DPI: Form1's place, and each control's id and place.
