@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -134,6 +135,22 @@ TEST_P(Form1FontTest, EveryTextFitsItsControl)
             .arg(GetParam().pointSize).arg(form->devicePixelRatio()));
     EXPECT_TRUE(form->grab().save(shot));
     std::cout << "screenshot: " << shot.toStdString() << '\n';
+}
+
+// The window's font is its own, and only its own: the controls share it, and
+// what opens after the window (a notice, an error box) has the desktop's.
+TEST_P(Form1FontTest, KeepsItsFontToItself)
+{
+    const QFont desktop(QString::fromLatin1(GetParam().family), GetParam().pointSize);
+    EXPECT_EQ(form->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form->font().pointSize(), 8);
+    for (const QWidget *child : form->findChildren<QWidget *>())
+        EXPECT_EQ(child->font(), form->font()) << child->objectName().toStdString();
+
+    EXPECT_EQ(QApplication::font(), desktop);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Form1"), QStringLiteral("p"), QMessageBox::Ok, form.get());
+    EXPECT_EQ(QFontInfo(box.font()).family(), QFontInfo(desktop).family());
+    EXPECT_EQ(box.font().pointSize(), GetParam().pointSize);
 }
 
 // The window at the scale factor of the run (QT_SCALE_FACTOR) on a screen of

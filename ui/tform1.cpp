@@ -7,6 +7,7 @@
 #include "ui_tform1.h"
 #include "wake/sendmagicpacket.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,7 +22,20 @@
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), Timer1(new QTimer(this))
 {
+    // The window's own font, whatever the desktop's: its controls have fixed
+    // sizes. A QLineEdit lays its text out in the application's font as it
+    // is made, before it takes its window's; so, for fontconfig to look up
+    // one font rather than two before the window shows, the application's
+    // font is the window's while the controls are made, and the desktop's
+    // again for all that comes after (the boxes among them).
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+    const QFont desktopFont = QApplication::font();
+    QApplication::setFont(font());
     ui->setupUi(this);
+    QApplication::setFont(desktopFont);
+
     // The window's place and outer size are kPosition and kOuterSize alone
     // (tform1.ui gives none): the outer size is the client area's until a
     // window manager's frame is known (fitFrame), and the window opens at

@@ -13,8 +13,8 @@ class TForm1;
 }
 
 // lanwake's one window. Its controls, their texts, states and tab order, and
-// the bindings of Button1 and CheckBox1 come from tform1.ui; Timer1, which is
-// not a widget, is bound here. Button1 is auto-default there, so that Return
+// the bindings of Button1 and CheckBox1 come from tform1.ui; its font and
+// place, and Timer1, which is not a widget, are set here. Button1 is auto-default there, so that Return
 // and keypad Enter press it when it has the focus, as Space does (Qt gives
 // that by itself only to buttons in dialogs). The mode is never stored: it
 // is read from CheckBox1 and from whether Timer1 runs.
