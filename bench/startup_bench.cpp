@@ -272,11 +272,14 @@ int main(int argc, char **argv)
             watch.waitForWindow(child);
         }
 
+        // 120 launches of each: on a small shared machine single launches
+        // fall into bands some 25 ms apart, and the median of 40 moved by up
+        // to 5 % from one run to the next, as much as the goal allows.
         for (const auto &[name, program] : {std::pair{"start-up/lanwake", LANWAKE_PATH},
                                             std::pair{"start-up/minimal-window", MINIMAL_WINDOW_PATH}}) {
             benchmark::RegisterBenchmark(name, startUp, program)
                 ->Iterations(1)
-                ->Repetitions(40)
+                ->Repetitions(120)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->DisplayAggregatesOnly();
