@@ -16,6 +16,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
+. "$lib/wire.sh"
 require_netns
 require_tools xdotool openbox wmctrl xprop xwininfo ip
 scratch_start
@@ -61,12 +62,6 @@ start_repeating() {
     button1
 }
 
-# Listens for one datagram, for up to $1 seconds, into $dir/wire.log.
-listen() {
-    start wire "$wire_listen" 1 "$1"
-    listener=$pid
-    within 50 grep -q listening "$dir/wire.log" || fail "listener did not start"
-}
 sent_nothing() { ! wait "$listener"; }
 
 stop() {
@@ -91,7 +86,7 @@ close_test() { # what is open, how it is closed, the command that closes it
         wait_for_box
     fi
     eval "$3"
-    listen 3
+    listen 1 3
     exits_within 10 || fail "lanwake still runs a second after $how with the $open open"
     sent_nothing || fail "lanwake sent after $how with the $open open"
     wait "$lanwake_pid" || fail "lanwake exited with status $? after $how with the $open open"
@@ -144,7 +139,7 @@ if xprop -id "$window" WM_STATE | grep -q Iconic; then
 fi
 no_box || fail "the notice came back with Form1"
 button1 # Stop
-listen 6
+listen 1 6
 sent_nothing || fail "Form1 did not take the click on Stop once the notice was minimised"
 echo "with the notice minimised, the window took the click on Stop"
 stop
@@ -161,7 +156,7 @@ one_box || fail "more than one box: $(boxes)"
 xwininfo -id "$notice" | grep -q IsUnMapped || fail "the notice still shows beside the error box"
 echo "an error under the notice replaced it with the error box"
 ip route add default via 192.0.2.2 dev lw0
-listen 3 # a send that works leaves the error box as it is
+listen 1 3 # a send that works leaves the error box as it is
 wait "$listener" || fail "no send once the network was back"
 sleep 1.2
 [ "$(boxes)" = "$error" ] || fail "a send that worked changed the box: $(boxes), was $error"
@@ -185,7 +180,7 @@ ip route add default via 192.0.2.2 dev lw0
 xdotool windowclose "$box"
 within 20 no_box || fail "the destroyed error box still counts as open"
 button1 # Stop
-listen 4
+listen 1 4
 sent_nothing || fail "Form1 did not take the click on Stop once the error box was destroyed"
 echo "with the error box destroyed, the window took the click on Stop"
 stop
@@ -229,7 +224,7 @@ for round in 1 2 3; do
     ok
     sleep 0.25
     button1
-    listen 3
+    listen 1 3
     sent_nothing || fail "round $round: still sending after OK and Stop 250 ms later"
     no_box || fail "round $round: a box is open after Stop"
     [ "$round" -eq 3 ] || button1 # Start again
@@ -257,7 +252,7 @@ while read -r period close how; do
         sleep 0.3
         xdotool key "$how"
     fi
-    listen $((period / 1000 + 1))
+    listen 1 $((period / 1000 + 1))
     sent_nothing || fail "period $period ms, notice closed by $how after $close s: Stop 0.3 s later did not stop"
     no_box || fail "period $period ms, notice closed by $how after $close s: a box is open after Stop"
     echo "period $period ms, notice closed by $how after $close s: Stop 0.3 s later stopped"

@@ -12,24 +12,10 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
+. "$lib/wire.sh"
 require_netns
 require_tools xdotool
 scratch_start
-
-# Listens for $1 datagrams, for up to 20 s, into $dir/wire.
-listen() {
-    : >"$dir/wire"
-    "$wire_listen" "$1" 20 >"$dir/wire" 2>"$dir/wire.log" &
-    listener=$!
-    pids="$pids $listener"
-    within 50 grep -q listening "$dir/wire" || fail "listener did not start"
-}
-
-# The magic packet for a MAC written as 12 hex digits, as wire_listen prints it.
-packet_for() {
-    printf 'ffffffffffff'
-    for _ in $(seq 16); do printf '%s' "$1"; done
-}
 
 start lanwake "$lanwake"
 lanwake_pid=$pid
@@ -48,10 +34,10 @@ type_into() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 5 "$1"; 
 # Single send: one datagram, for the address typed.
 edit1
 type_into '01:02:03:04:05:0a'
-listen 1
+listen 1 20
 button1
 wait "$listener" || fail "Send put nothing on the wire"
-expected="255.255.255.255 102 $(packet_for 01020304050a)"
+expected=$(packet_for 01020304050a)
 [ "$(cat "$dir/wire")" = "listening
 $expected" ] || fail "on the wire: $(cat "$dir/wire")"
 echo "Send put one magic packet for 01:02:03:04:05:0a on the wire"
@@ -65,7 +51,7 @@ fi
 checkbox1
 edit2
 type_into 3000
-listen 1
+listen 1 20
 started=$(date +%s%N) # before the click, so the period can only look longer
 button1
 wait "$listener" || fail "repeat mode sent nothing"
@@ -81,7 +67,7 @@ echo "repeat mode sent after ${elapsed_ms} ms and showed the notice"
 xdotool windowfocus --sync "$notice" key Return
 within 50 sh -c "! xdotool search --onlyvisible --name '^lanwake$' >/dev/null" || fail "the notice did not close"
 button1
-listen 1
+listen 1 20
 # Longer than a period: a tick still due would have sent.
 if within 40 grep -q '^255' "$dir/wire"; then
     fail "still sending after Stop"

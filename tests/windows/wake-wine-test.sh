@@ -17,7 +17,9 @@ wire_listen=$3
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
+. "$lib/wait.sh"
 . "$lib/wine.sh"
+. "$lib/wire.sh"
 
 if [ -n "$no_network" ]; then
     # Inside the namespace with no interface up (see the end of the script).
@@ -35,19 +37,11 @@ echo "== the tests that need no network"
 "$WINE" "$wake_test"
 
 echo "== sends, on the test network"
-"$wire_listen" 13 60 >"$dir/wire" &
-listener=$!
-pids="$pids $listener"
-until grep -q listening "$dir/wire"; do sleep 0.1; done
+listen 13 60
 wine_here
 LANWAKE_WINE_NETWORK=test "$WINE" "$net_test" --gtest_filter='OnTheTestNetwork.*'
 wait "$listener" || { echo "FAILED: the wire got only: $(cat "$dir/wire")" >&2; exit 1; }
 
-packet_for() {
-    printf '255.255.255.255 102 ffffffffffff'
-    for _ in $(seq 16); do printf '%s' "$1"; done
-    echo
-}
 {
     echo listening
     packet_for 001eec0cd313
@@ -62,9 +56,7 @@ fi
 echo "the wire got the 13 datagrams sent, each 102 bytes to 255.255.255.255:32767"
 
 echo "== sends, with no network"
-"$wire_listen" 1 600 >"$dir/wire" &
-pids="$pids $!"
-until grep -q listening "$dir/wire"; do sleep 0.1; done
+listen 1 600
 unshare -n "$0" --no-network "$wake_test" "$net_test" "$wire_listen"
 sleep 1 # ample for a datagram to cross the veth
 if [ "$(cat "$dir/wire")" != listening ]; then

@@ -23,6 +23,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
 . "$lib/wine.sh"
+. "$lib/wire.sh"
 require_netns
 require_tools xdotool xwininfo xprop openbox
 scratch_start
@@ -98,20 +99,7 @@ close_box() {
     timeout 20 xdotool windowfocus --sync "$box" key Return
 }
 
-# Listens for $1 datagrams, for up to $2 seconds, into $dir/wire.
-listen() {
-    : >"$dir/wire"
-    "$wire_listen" "$1" "$2" >"$dir/wire" 2>"$dir/wire.log" &
-    listener=$!
-    pids="$pids $listener"
-    within 50 grep -q listening "$dir/wire" || fail "listener did not start"
-}
 received() { grep -c '^255' "$dir/wire" || true; }
-
-packet_for() {
-    printf '255.255.255.255 102 ffffffffffff'
-    for _ in $(seq 16); do printf '%s' "$1"; done
-}
 
 if [ -n "$no_network" ]; then
     # No interface is up here: every send fails. The program is started
