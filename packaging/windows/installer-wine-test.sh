@@ -41,11 +41,6 @@ if command -v strings >/dev/null; then
     echo "the installer's version resource: lanwake 1.0.0 Setup"
 fi
 
-# Wine and its menu builder write under HOME: keep all of it in the scratch folder.
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
-    XDG_CACHE_HOME="$dir/home/.cache"
-mkdir -p "$HOME"
-
 wine_start
 drive_c=$WINEPREFIX/drive_c
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanwake'
@@ -227,8 +222,8 @@ done
 echo "uninstalled with its QuietUninstallString: nothing of lanwake is left"
 
 # The Start-menu entry stayed inside the prefix: Wine's menu builder is off
-# (wine.sh), and the desktop's menus in this test's home got no entry, folder
-# or icon from it.
+# (wine.sh), and the desktop's menus in this test's home (own-home.sh gives
+# every test a fresh one) got no entry, folder or icon from it.
 wine_stop
 menus=$(find "$HOME" -path '*/applications/*' -o -path '*/menus/*' -o -path '*/desktop-directories/*' -o -path '*/icons/*' 2>/dev/null)
 [ -z "$menus" ] || fail "Wine made desktop menu entries: $menus"

@@ -23,10 +23,6 @@ require_tools xdotool
 scratch_start
 before_cleanup=wine_stop
 
-# Wine and its menu builder write under HOME: keep all of it in the scratch folder.
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
-    XDG_CACHE_HOME="$dir/home/.cache"
-mkdir -p "$HOME"
 wine_start
 probe() { "$WINE" "$winprobe" "$@"; }
 
