@@ -43,6 +43,12 @@ protected:
     {
         REQUIRE_SANDBOX();
         wire.emplace("lw1", wake::kWakePort);
+        ASSERT_NO_FATAL_FAILURE(openForm());
+    }
+
+    // A fresh window, shown, in place of any earlier one, and its controls.
+    void openForm()
+    {
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

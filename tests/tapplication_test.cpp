@@ -114,14 +114,7 @@ TEST_F(Boxes, ClosingTheWindowStopsTheTimerAndClosesTheBox)
         EXPECT_TRUE(nothingOnTheWire());
 
         // A fresh window for the next round.
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        button1 = control<QPushButton>("Button1");
-        checkBox1 = control<QCheckBox>("CheckBox1");
-        edit2 = control<QLineEdit>("Edit2");
-        timer1 = control<QTimer>("Timer1");
-        edit1 = control<QLineEdit>("Edit1");
+        ASSERT_NO_FATAL_FAILURE(openForm());
     }
 }
 
