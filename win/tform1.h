@@ -16,7 +16,7 @@ class TApplication;
 
 // Timer1: a window timer on a hidden window of its own, made with it, so
 // that it needs nothing of Form1's. Its ticks come wherever messages are
-// dispatched, in a box's loop as in the main one, and call OnTimer.
+// dispatched, in a box's loop as in the main one, and call onTimer.
 class TTimer {
 public:
     TTimer(HINSTANCE instance, UINT interval, std::function<void()> onTimer);
