@@ -32,7 +32,8 @@ std::string whyNotInside()
             names.insert(entry->if_name);
         if_freenameindex(list);
     }
-    if (names == std::set<std::string>{"lo", "lw0", "lw1"})
+    if (names == std::set<std::string>{"lo", "lw0", "lw1"} ||
+        names == std::set<std::string>{"lo", "lw0", "lw1", "lw2", "lw3", "lw4", "lw5", "lw6", "lw7", "vpn0"})
         return {};
     std::string found;
     for (const auto &name : names)

@@ -12,8 +12,9 @@
 
 namespace sandbox {
 
-// Empty when this process is inside the namespace in-netns.sh makes: its only
-// interfaces are lo, lw0 and lw1. Otherwise the reason it is not, for a skip.
+// Empty when this process is inside a namespace in-netns.sh makes: its only
+// interfaces are lo, lw0 and lw1, or those of --lans (lo, lw0 to lw7 and
+// vpn0). Otherwise the reason it is not, for a skip.
 std::string whyNotInside();
 
 // A datagram as it arrived, with the destination address from its IP header.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Prints each datagram that reaches port 32767 on lw1, the far end of the test
-// namespace's veth pair, as "DESTINATION LENGTH HEX", until COUNT have come
-// or SECONDS have passed. For tests that drive the real binary.
+// Prints each datagram that reaches port 32767 on WIRE (lw1, the far end of
+// the test namespace's veth pair, unless named), as "DESTINATION LENGTH HEX",
+// until COUNT have come or SECONDS have passed. For tests that drive the real
+// binary.
 #include "sandbox/sandbox.h"
 #include "wake/sendmagicpacket.h"
 
@@ -12,8 +13,8 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wire_listen COUNT SECONDS\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: wire_listen COUNT SECONDS [WIRE]\n");
         return 2;
     }
     if (const std::string why = sandbox::whyNotInside(); !why.empty()) {
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     const int count = std::atoi(argv[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
 
-    sandbox::Receiver wire("lw1", wake::kWakePort);
+    sandbox::Receiver wire(argc == 4 ? argv[3] : "lw1", wake::kWakePort);
     std::printf("listening\n");
     std::fflush(stdout);
     for (int received = 0; received < count;) {

@@ -20,6 +20,10 @@ void TIdUDPClient::SetBroadcastEnabled(bool enabled)
 
 void TIdUDPClient::SendBuffer(std::span<const std::uint8_t> bytes)
 {
+    if (!BoundIP.empty() && !m_bound) {
+        system::bindTo(m_socket, BoundIP);
+        m_bound = true;
+    }
     if (system::sendTo(m_socket, bytes, Host, Port) != bytes.size())
         throw SocketError("Not all bytes sent.", 0);
 }

@@ -3,8 +3,13 @@
 #include "wake/socketerror.h"
 #include "wake/systemsocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <map>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <string.h> // strerrordesc_np
 #include <sys/socket.h>
@@ -28,6 +33,63 @@ Socket openUdp()
     if (fd < 0)
         throw SocketError("Cannot allocate socket.", errno);
     return fd;
+}
+
+std::vector<std::string> localNetworkAddresses()
+{
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return {};
+
+    // getifaddrs lists each interface once for its link (AF_PACKET, which
+    // carries its index where it has a hardware address) and once for each
+    // address. An address carries the address's label as its name, which is
+    // the interface's name or, for an address added with a label, that name,
+    // a colon and more; a colon is never part of an interface's name.
+    constexpr unsigned kWanted = IFF_UP | IFF_RUNNING | IFF_BROADCAST;
+    std::map<std::string, unsigned> indexOf;
+    std::vector<std::pair<std::string, std::string>> found; // interface, address
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr)
+            continue;
+        const std::string label = entry->ifa_name;
+        if (entry->ifa_addr->sa_family == AF_PACKET) {
+            indexOf[label] = static_cast<unsigned>(reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr)->sll_ifindex);
+            continue;
+        }
+        if (entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & kWanted) != kWanted ||
+            (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)) != 0)
+            continue;
+        const std::string interface = label.substr(0, label.find(':'));
+        if (std::any_of(found.begin(), found.end(), [&](const auto &f) { return f.first == interface; }))
+            continue; // the interface's first address is the one it is reached by
+        char text[INET_ADDRSTRLEN];
+        const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+        if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            found.emplace_back(interface, text);
+    }
+    ::freeifaddrs(list);
+
+    for (const auto &f : found)
+        if (!indexOf.contains(f.first))
+            indexOf[f.first] = ::if_nametoindex(f.first.c_str());
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const auto &a, const auto &b) { return indexOf[a.first] < indexOf[b.first]; });
+    std::vector<std::string> addresses;
+    for (auto &f : found)
+        addresses.push_back(std::move(f.second));
+    return addresses;
+}
+
+void bindTo(Socket socket, const std::string &address)
+{
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = 0; // any free port
+    if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
+        throw SocketError::fromSystemError(EINVAL);
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0)
+        throw SocketError::fromSystemError(errno);
 }
 
 void setBroadcast(Socket socket, bool enabled)

@@ -7,6 +7,11 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <iphlpapi.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace wake::system {
 namespace {
 
@@ -59,6 +64,64 @@ Socket openUdp()
     if (socket == INVALID_SOCKET)
         throw SocketError("Cannot allocate socket.", ::WSAGetLastError());
     return socket;
+}
+
+std::vector<std::string> localNetworkAddresses()
+{
+    startWinsock(); // for inet_ntop
+    // Windows documents a first buffer of 15 KB as enough for most machines;
+    // a larger one is asked for when adapters come between two calls.
+    // ULONGLONG elements align the buffer as IP_ADAPTER_ADDRESSES needs.
+    constexpr ULONG kFlags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER |
+                             GAA_FLAG_SKIP_FRIENDLY_NAME;
+    std::vector<ULONGLONG> buffer;
+    ULONG size = 15 * 1024;
+    ULONG result = ERROR_BUFFER_OVERFLOW;
+    for (int tries = 0; tries < 3 && result == ERROR_BUFFER_OVERFLOW; ++tries) {
+        buffer.resize(size / sizeof(ULONGLONG) + 1);
+        size = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
+        result = ::GetAdaptersAddresses(AF_INET, kFlags, nullptr,
+                                        reinterpret_cast<IP_ADAPTER_ADDRESSES *>(buffer.data()), &size);
+    }
+    if (result != NO_ERROR)
+        return {};
+
+    // Adapters that are up, other than loopback, tunnels and dial-up (PPP),
+    // each by its first IPv4 address, a link-local 169.254 one included: two
+    // computers on one cable have nothing else.
+    std::vector<std::pair<IF_INDEX, std::string>> found;
+    for (const IP_ADAPTER_ADDRESSES *adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES *>(buffer.data()); adapter;
+         adapter = adapter->Next) {
+        if (adapter->OperStatus != IfOperStatusUp || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK ||
+            adapter->IfType == IF_TYPE_TUNNEL || adapter->IfType == IF_TYPE_PPP)
+            continue;
+        for (const IP_ADAPTER_UNICAST_ADDRESS *unicast = adapter->FirstUnicastAddress; unicast;
+             unicast = unicast->Next) {
+            const SOCKADDR *address = unicast->Address.lpSockaddr;
+            char text[INET_ADDRSTRLEN];
+            if (address && address->sa_family == AF_INET &&
+                ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(address)->sin_addr, text, sizeof text)) {
+                found.emplace_back(adapter->IfIndex, text);
+                break;
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::string> addresses;
+    for (auto &f : found)
+        addresses.push_back(std::move(f.second));
+    return addresses;
+}
+
+void bindTo(Socket socket, const std::string &address)
+{
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = 0; // any free port
+    if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
+        throw SocketError::fromSystemError(WSAEINVAL);
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&local), sizeof local) == SOCKET_ERROR)
+        throw SocketError::fromSystemError(::WSAGetLastError());
 }
 
 void setBroadcast(Socket socket, bool enabled)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace wake::system {
 
@@ -30,6 +31,17 @@ std::string describe(int code);
 // A new IPv4 datagram socket; throws "Cannot allocate socket." when there is
 // none to be had.
 Socket openUdp();
+
+// The local networks a broadcast can reach: for each network interface that
+// is up and running and can broadcast -- not loopback, not point-to-point --
+// its first IPv4 address, as a literal. One address per interface, in the
+// system's interface order. Empty where there is none, and where the system
+// cannot list them.
+std::vector<std::string> localNetworkAddresses();
+
+// Binds the socket to the IPv4 literal `address`, on a port the system
+// chooses; throws on failure.
+void bindTo(Socket socket, const std::string &address);
 
 // Sets SO_BROADCAST (a 4-byte integer, 1 or 0); throws on failure.
 void setBroadcast(Socket socket, bool enabled);

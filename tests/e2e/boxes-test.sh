@@ -79,9 +79,9 @@ close_test() { # what is open, how it is closed, the command that closes it
     start_lanwake
     start_repeating 1000
     if [ "$open" = "error box" ]; then
-        ip route del default
+        lan_down
         wait_for_box
-        ip route add default via 192.0.2.2 dev lw0
+        lan_up
     else
         wait_for_box
     fi
@@ -149,13 +149,13 @@ start_lanwake
 start_repeating 1000
 wait_for_box
 notice=$box
-ip route del default
+lan_down
 wait_for_box "$notice"
 error=$box
 one_box || fail "more than one box: $(boxes)"
 xwininfo -id "$notice" | grep -q IsUnMapped || fail "the notice still shows beside the error box"
 echo "an error under the notice replaced it with the error box"
-ip route add default via 192.0.2.2 dev lw0
+lan_up
 listen 1 3 # a send that works leaves the error box as it is
 wait "$listener" || fail "no send once the network was back"
 sleep 1.2
@@ -174,9 +174,9 @@ xdotool windowclose "$box"
 within 20 no_box || fail "the destroyed notice still counts as open"
 wait_for_box
 echo "a destroyed notice counted as closed, and the next tick showed a new one"
-ip route del default
+lan_down
 wait_for_box "$box"
-ip route add default via 192.0.2.2 dev lw0
+lan_up
 xdotool windowclose "$box"
 within 20 no_box || fail "the destroyed error box still counts as open"
 button1 # Stop

@@ -1,9 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The system calls of one send, as strace sees them: an IPv4 datagram socket,
-# broadcast on, the 102 bytes to 255.255.255.255:32767 with no flags,
-# broadcast off, shut down for sending, closed; and the same descriptor
-# closed when the send fails.
+# broadcast on, bound to the LAN's address (lw0's), the 102 bytes to
+# 255.255.255.255:32767 with no flags, broadcast off, shut down for sending,
+# closed; and, with no LAN up, the same unbound, its descriptor closed when
+# the send fails.
 # Run it through in-netns.sh: usage: syscalls-test.sh WAKE_SEND
 set -eu
 wake_send=$1
@@ -26,7 +27,7 @@ send_calls() {
     # fail at exit, closing descriptors of its own. Leaks are looked for
     # where wake_send runs without strace.
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-        strace -o "$trace" -e trace=socket,setsockopt,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
+        strace -o "$trace" -e trace=socket,setsockopt,bind,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
     fd=$(sed -n 's/^socket(AF_INET, SOCK_DGRAM.*= \([0-9]*\)$/\1/p' "$trace")
     [ -n "$fd" ] || { echo "no datagram socket made:" >&2; cat "$trace" >&2; exit 1; }
     sed -n "/^socket(AF_INET, SOCK_DGRAM/,\$p" "$trace" |
@@ -50,16 +51,18 @@ compare() { # description, expected, actual
 
 compare "a send" "socket(AF_INET, SOCK_DGRAM|SOCK_CLOEXEC, IPPROTO_IP) = FD
 setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [1], 4) = 0
+bind(FD, {sa_family=AF_INET, sin_port=htons(0), sin_addr=inet_addr(\"192.0.2.1\")}, 16) = 0
 sendto(FD, PAYLOAD, 102, 0, {sa_family=AF_INET, sin_port=htons(32767), sin_addr=inet_addr(\"255.255.255.255\")}, 16) = 102
 setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [0], 4) = 0
 shutdown(FD, SHUT_WR) = -1 ENOTCONN (Transport endpoint is not connected)
 close(FD) = 0" "$(send_calls "$wake_send" 00-1e-ec-0c-d3-13)"
 
-# With no route the send fails, and the socket is released all the same.
+# With the LAN down there is no route: the send fails, and the socket is
+# released all the same.
 compare "a failed send" "socket(AF_INET, SOCK_DGRAM|SOCK_CLOEXEC, IPPROTO_IP) = FD
 setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [1], 4) = 0
 sendto(FD, PAYLOAD, 102, 0, {sa_family=AF_INET, sin_port=htons(32767), sin_addr=inet_addr(\"255.255.255.255\")}, 16) = -1 ENETUNREACH (Network is unreachable)
 shutdown(FD, SHUT_WR) = -1 ENOTCONN (Transport endpoint is not connected)
-close(FD) = 0" "$(ip route del default && send_calls "$wake_send" 00-1e-ec-0c-d3-13)"
+close(FD) = 0" "$(ip link set lw0 down && send_calls "$wake_send" 00-1e-ec-0c-d3-13)"
 
 exit $status

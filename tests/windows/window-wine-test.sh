@@ -213,12 +213,12 @@ echo "repeat mode sent after ${elapsed_ms} ms, then every period, under one noti
 
 # A tick that fails while the notice is open: the error box takes its place,
 # and the timer runs on; a tick that succeeds leaves the error box open.
-ip route del default
+lan_down
 listen 1 30
 within 100 error_box_open ||
     fail "a failed tick did not replace the notice with the error box: $(boxes)"
 one_box || fail "more than one box: $(boxes)"
-ip route add default via 192.0.2.2 dev lw0
+lan_up
 wait "$listener" || fail "the timer stopped after the error"
 one_box || fail "after a good tick: $(boxes)"
 [ "$(boxes | cut -f 3)" = icon ] || fail "a good tick replaced the error box: $(boxes)"
