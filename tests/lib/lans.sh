@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+# A computer with two LANs (in-netns.sh --lans), as its user meets it through
+# the real window. Functions only; needs scratch.sh, wait.sh and wire.sh,
+# and, from the script, press_send (one press of Send, on a window whose
+# address box holds its start text) and boxes (the ids of lanwake's boxes
+# on the screen).
+#
+#   lans_table   one press for each routing -- a VPN's tunnel, the first
+#                LAN or nothing holds the default route -- puts one packet
+#                on each LAN and shows no box; then, with every LAN down, no
+#                route is left: the press shows the error box and nothing
+#                reaches either wire
+
+has_box() { [ -n "$(boxes)" ]; }
+
+# One press, both wires watched for longer than a datagram takes to come.
+press_with_wires_watched() {
+    listen 2 3 lw1
+    lan1=$listener
+    listen 2 3 lw3
+    lan2=$listener
+    press_send
+    wait "$lan1" || true # times out: one datagram is all it may get
+    wait "$lan2" || true
+}
+
+lans_table() {
+    expected="listening
+$(packet_for 001eec0cd313)"
+    for routing in vpn first-lan none; do
+        case $routing in
+        first-lan) ip route replace default via 192.0.2.2 dev lw0 ;;
+        none) ip route del default ;;
+        esac
+        press_with_wires_watched
+        for wire in lw1 lw3; do
+            [ "$(cat "$dir/wire.$wire")" = "$expected" ] ||
+                fail "default route: $routing; $wire got: $(cat "$dir/wire.$wire")"
+        done
+        ! has_box || fail "default route: $routing; a box showed"
+        echo "default route: $routing; one press put one packet on each LAN and showed no box"
+    done
+
+    ip link set lw0 down
+    ip link set lw2 down
+    press_with_wires_watched
+    within 100 has_box || fail "every LAN down: no error box"
+    for wire in lw1 lw3; do
+        [ "$(cat "$dir/wire.$wire")" = listening ] || fail "every LAN down: $wire got: $(cat "$dir/wire.$wire")"
+    done
+    echo "every LAN down: the error box showed, and nothing reached either wire"
+}
