@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
 need_packages $BUILD_PACKAGES libbenchmark-dev libbenchmark-tools python3-scipy jq libx11-dev \
-    util-linux iproute2 xvfb
+    util-linux iproute2 python3 xvfb
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench --parallel "$(nproc)"
@@ -131,15 +131,18 @@ row_more() { # label, results, benchmark, reference, goal in MiB, counter
 }
 
 run parse "parse + build" "$build/bench/parse_bench" "$@"
-run send "SendMagicPacket vs its bare system calls" \
+run send "SendMagicPacket vs its bare system calls, one LAN" \
     sandbox/in-netns.sh "$build/bench/send_bench" "$@"
+run send-lans "SendMagicPacket vs its bare system calls, two LANs" \
+    sandbox/in-netns.sh --lans "$build/bench/send_bench" "$@"
 run startup "start-up, lanwake vs a minimal window" \
     sandbox/in-netns.sh sandbox/with-xvfb.sh "$build/bench/startup_bench" "$@"
 
 echo
 row_alone "parse + build, valid text, per address" parse parse+build/valid
 row_alone "parse + build, wrong-shape text, per address" parse parse+build/wrong-shape
-row_ratio "SendMagicPacket vs its bare system calls" send send/SendMagicPacket send/bare-system-calls 1.10
+row_ratio "SendMagicPacket vs its bare system calls, one LAN" send send/SendMagicPacket send/bare-system-calls 1.10
+row_ratio "SendMagicPacket vs its bare system calls, two LANs" send-lans send/SendMagicPacket send/bare-system-calls 1.10
 row_ratio "start-up: launch to window mapped" startup start-up/lanwake start-up/minimal-window 1.05
 row_more "start-up: resident memory, window up and idle" startup start-up/lanwake start-up/minimal-window 1.0 rss
 

@@ -4,11 +4,15 @@
 // started there, and checks the wire from the Linux side of the veth:
 //   OnTheTestNetwork  the test namespace: sends what the script expects;
 //   WithNoNetwork     a namespace with no interface up: every send fails.
+// and lans-wine-test.sh, in the namespace of in-netns.sh --lans:
+//   OnTwoLans         two LANs and a VPN's tunnel: each LAN gets the packet.
 #include "tests/throwssocketerror.h"
 #include "wake/idudpclient.h"
 #include "wake/sendmagicpacket.h"
 #include "wake/socketerror.h"
+#include "wake/systemsocket.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -87,6 +91,21 @@ TEST(OnTheTestNetwork, LeavesNoSocketHandleOpen)
     for (int i = 0; i < 9; ++i)
         wake::SendMagicPacket("0a-0b-0c-0d-0e-0f");
     EXPECT_EQ(nextSocketHandle(), before);
+}
+
+TEST(OnTwoLans, EachLanIsReachedByItsFirstAddressInInterfaceOrder)
+{
+    REQUIRE_NETWORK("lans");
+    // Not the loopback adapter, the one that is down, the one without
+    // carrier, nor the VPN's tunnel; lw2 once, though it has three addresses.
+    EXPECT_THAT(wake::system::localNetworkAddresses(), testing::ElementsAre("192.0.2.1", "198.51.100.1"));
+}
+
+// The script checks that each LAN's wire gets exactly this one packet.
+TEST(OnTwoLans, SendsOneDatagramToEachLan)
+{
+    REQUIRE_NETWORK("lans");
+    wake::SendMagicPacket("00-1e-ec-0c-d3-13");
 }
 
 TEST(WithNoNetwork, SendFailsWithNetworkUnreachable)
