@@ -7,9 +7,10 @@
 #
 #   lans_table   one press for each routing -- a VPN's tunnel, the first
 #                LAN or nothing holds the default route -- puts one packet
-#                on each LAN and shows no box; then, with every LAN down, no
-#                route is left: the press shows the error box and nothing
-#                reaches either wire
+#                on each LAN and shows no box; then, with no network up at
+#                all (the LANs, the card without carrier and the VPN down),
+#                the press shows the error box and nothing reaches either
+#                wire
 
 has_box() { [ -n "$(boxes)" ]; }
 
@@ -41,12 +42,13 @@ $(packet_for 001eec0cd313)"
         echo "default route: $routing; one press put one packet on each LAN and showed no box"
     done
 
-    ip link set lw0 down
-    ip link set lw2 down
-    press_with_wires_watched
-    within 100 has_box || fail "every LAN down: no error box"
-    for wire in lw1 lw3; do
-        [ "$(cat "$dir/wire.$wire")" = listening ] || fail "every LAN down: $wire got: $(cat "$dir/wire.$wire")"
+    for interface in lw0 lw2 lw6 vpn0; do
+        ip link set "$interface" down
     done
-    echo "every LAN down: the error box showed, and nothing reached either wire"
+    press_with_wires_watched
+    within 100 has_box || fail "no network up: no error box"
+    for wire in lw1 lw3; do
+        [ "$(cat "$dir/wire.$wire")" = listening ] || fail "no network up: $wire got: $(cat "$dir/wire.$wire")"
+    done
+    echo "no network up: the error box showed, and nothing reached either wire"
 }

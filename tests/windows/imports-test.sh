@@ -12,7 +12,7 @@ imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 
 status=0
 for dll in $imports; do
     case $dll in
-    kernel32.dll | user32.dll | gdi32.dll | ws2_32.dll | msvcrt.dll | comctl32.dll | advapi32.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | ws2_32.dll | iphlpapi.dll | msvcrt.dll | comctl32.dll | advapi32.dll) ;;
     *)
         echo "FAILED: $program imports $dll, which does not ship with Windows" >&2
         status=1
