@@ -259,6 +259,22 @@ for how in tab click-edit1-tab click activated-again; do
     table="$table$row
 "
 done
+# Return and keypad Enter on Edit1 and on the check box press nothing, and
+# leave the check box as it was.
+edit1
+within 50 focused 101 || fail "the click in Edit1 gave it no focus: $(probe focus)"
+for id in 101 103; do
+    while ! focused $id; do
+        previous=$(probe focus)
+        xdotool key Tab
+        within 20 moved_from "$previous" || fail "Tab did not move from $previous"
+    done
+    xdotool key Return KP_Enter
+    sleep 1
+    sent $count || fail "Return on control $id sent a packet"
+    unchecked 103 || fail "Return on control $id ticked the check box"
+done
+echo "Return and keypad Enter on Edit1 and on the check box pressed nothing"
 kill "$listener" 2>/dev/null || true
 wait "$listener" 2>/dev/null || true
 no_box || fail "a key on Send showed a box: $(boxes)"
