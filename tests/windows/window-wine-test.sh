@@ -26,7 +26,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/wine.sh"
 . "$lib/wire.sh"
 require_netns
-require_tools xdotool xwininfo xprop openbox
+require_tools xdotool xwininfo xprop xmessage openbox
 scratch_start
 
 stop_wine() {
