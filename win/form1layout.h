@@ -40,6 +40,27 @@ inline constexpr ControlLayout kControls[] = {
     {L"Edit2", kEdit2, L"EDIT", kChild | ES_AUTOHSCROLL | WS_DISABLED, WS_EX_CLIENTEDGE, 120, 48, 89, 21, L"3000"},
 };
 
+// What screen readers read of the controls beyond what they show, in the
+// Linux window's words. A name is for a control that shows none: a static
+// text just before a control in the window order names it, as Windows' own
+// accessibility objects (MSAA) look back from a control for one, and so do
+// Wine's. These labels take no room (0 x 0), so the window looks as it did:
+// Windows names a control from a label that is not seen on the screen, but
+// Wine 8 only from one with WS_VISIBLE, so they keep that style. A
+// description is given by DescribeForScreenReaders (win/describe.h).
+struct AccessibleText {
+    int control; // the id of the control
+    const wchar_t *name; // or nullptr: the control's own text names it
+    const wchar_t *description; // or nullptr
+};
+
+inline constexpr AccessibleText kAccessibleTexts[] = {
+    {kEdit1, L"MAC address", nullptr},
+    {kCheckBox1, nullptr, L"Repeat mode: send the packet again at every period until stopped"},
+    {kEdit2, L"Repeat period in milliseconds",
+     L"Time between packets in repeat mode, from 1000 to 86400000 milliseconds (one second to one day)"},
+};
+
 // The DPI the table is drawn at.
 inline constexpr UINT kBaseDpi = 96;
 

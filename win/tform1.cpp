@@ -3,6 +3,7 @@
 
 #include "rules/formrules.h"
 #include "wake/sendmagicpacket.h"
+#include "win/describe.h"
 #include "win/form1layout.h"
 #include "win/resource.h"
 #include "win/tapplication.h"
@@ -202,14 +203,26 @@ TForm1::TForm1(TApplication &application)
         throw std::runtime_error("Cannot create the window.");
     application.SetMainForm(Handle);
 
-    // Made in tab order, which is the order Tab walks them in.
+    // Made in tab order, which is the order Tab walks them in, each label
+    // just before the control it names.
     for (const form1::ControlLayout &entry : form1::kControls) {
+        const form1::AccessibleText *accessible = nullptr;
+        for (const form1::AccessibleText &text : form1::kAccessibleTexts) {
+            if (text.control == entry.id)
+                accessible = &text;
+        }
+        if (accessible && accessible->name &&
+            !::CreateWindowExW(0, L"STATIC", accessible->name, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, Handle,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)), instance, nullptr))
+            throw std::runtime_error("Cannot create the window's controls.");
         const HWND control = ::CreateWindowExW(entry.exStyle, entry.windowClass, entry.text, entry.style, entry.left,
                                                entry.top, entry.width, entry.height, Handle,
                                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance,
                                                nullptr);
         if (!control)
             throw std::runtime_error("Cannot create the window's controls.");
+        if (accessible && accessible->description)
+            DescribeForScreenReaders(control, accessible->description);
         switch (entry.id) {
         case form1::kEdit1: Edit1 = control; break;
         case form1::kButton1: Button1 = control; break;
@@ -217,6 +230,7 @@ TForm1::TForm1(TApplication &application)
         case form1::kEdit2: Edit2 = control; break;
         }
     }
+    m_focus = Edit1;
     const UINT dpi = DpiOf(Handle);
     LayOut(dpi, FormPlaceAt(dpi));
 }
@@ -266,6 +280,47 @@ void TForm1::Show(int showCommand)
     ::SetFocus(Edit1);
 }
 
+void TForm1::SaveFocus()
+{
+    const HWND focus = ::GetFocus();
+    if (focus && ::IsChild(Handle, focus))
+        m_focus = focus;
+}
+
+HWND TForm1::FocusTarget() const
+{
+    // A control that cannot take the focus now (Edit2, disabled since)
+    // passes it on, as Tab would.
+    if (!::IsWindow(m_focus))
+        return Edit1;
+    if (!::IsWindowEnabled(m_focus) || !::IsWindowVisible(m_focus))
+        return ::GetNextDlgTabItem(Handle, m_focus, FALSE);
+    return m_focus;
+}
+
+void TForm1::RestoreFocus()
+{
+    // Only into Form1 as the active window: SetFocus on a window in the
+    // background would bring it to the front, and while a box is open the
+    // keyboard is the box's.
+    if (::GetActiveWindow() == Handle && ::IsWindowEnabled(Handle))
+        ::SetFocus(FocusTarget());
+}
+
+void TForm1::ShowNotice(const std::wstring &text)
+{
+    SaveFocus();
+    m_application.ShowNotice(text);
+    RestoreFocus();
+}
+
+void TForm1::ShowError(std::exception_ptr error)
+{
+    SaveFocus();
+    m_application.ShowError(error);
+    RestoreFocus();
+}
+
 void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(Edit1)))); }
 
 void TForm1::Button1Click()
@@ -285,7 +340,7 @@ try {
         m_application.EndQuietTime(); // and its first notice shows
     }
 } catch (...) {
-    m_application.ShowError(std::current_exception());
+    ShowError(std::current_exception());
 }
 
 void TForm1::CheckBox1Click()
@@ -303,9 +358,9 @@ void TForm1::CheckBox1Click()
 void TForm1::Timer1Timer()
 try {
     SendToEdit1Address();
-    m_application.ShowNotice(L"p");
+    ShowNotice(L"p");
 } catch (...) {
-    m_application.ShowError(std::current_exception());
+    ShowError(std::current_exception());
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -331,7 +386,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     try {
         return form->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        form->m_application.ShowError(std::current_exception());
+        form->ShowError(std::current_exception());
         return 0;
     }
 }
@@ -352,6 +407,36 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
+    case DM_GETDEFID:
+        // Asked by the dialog manager (TApplication::Run) on Return and keypad
+        // Enter, and as Tab moves the focus. Form1 has no default button of
+        // its own: the push button that has the focus is the default, so
+        // Return presses it however the focus came there (Tab, a click), and
+        // on the edits and the check box there is none, and Return does
+        // nothing.
+        if (::GetFocus() == Button1)
+            return MAKELRESULT(form1::kButton1, DC_HASDEFID);
+        return 0;
+    case DM_SETDEFID:
+        // The default follows the focus; there is nothing to set.
+        return TRUE;
+    case WM_ACTIVATE:
+        // As a dialog does: the control that had the focus when Form1 was
+        // left (for a box, another window) has it again when Form1 comes
+        // back, not Form1 itself. Minimised, Form1 takes no focus.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            SaveFocus();
+            return 0;
+        }
+        if (HIWORD(wParam))
+            break;
+        ::SetFocus(FocusTarget());
+        return 0;
+    case WM_SETFOCUS:
+        // The focus given to Form1 itself (restored from the task bar, say)
+        // goes on to its control.
+        ::SetFocus(FocusTarget());
+        return 0;
     case WM_DPICHANGED:
         // Moved onto a monitor of another DPI, or that monitor's scaling
         // changed: the same layout at the new DPI, where Windows suggests.

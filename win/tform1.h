@@ -10,7 +10,9 @@
 #define WM_GETDPISCALEDSIZE 0x02E4
 #endif
 
+#include <exception>
 #include <functional>
+#include <string>
 
 class TApplication;
 
@@ -74,10 +76,19 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void SendToEdit1Address();
+    // The keyboard focus over a box or a switch to another window: kept
+    // when Form1 is left, given back to the same control when it returns.
+    void SaveFocus();
+    HWND FocusTarget() const;
+    void RestoreFocus();
+    // The application's boxes, with the focus kept around them.
+    void ShowNotice(const std::wstring &text);
+    void ShowError(std::exception_ptr error);
     // Places the controls and sets their font for `dpi`, then puts the
     // window at `place`, its outer rectangle.
     void LayOut(UINT dpi, const RECT &place);
 
     TApplication &m_application;
     HFONT m_font = nullptr;
+    HWND m_focus = nullptr; // the control that last had the keyboard focus
 };

@@ -13,6 +13,7 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/form1.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
@@ -41,11 +42,8 @@ wait_for_box() {
     box=$(boxes | grep -vx "${1:-none}" | head -n 1)
 }
 
-# Controls, by their centres in the window's client area.
+# Controls, clicked at their places in the window's client area (form1.sh).
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-button1() { click_at 268 40; }
-checkbox1() { click_at 30 60; }
-edit2() { click_at 164 58; }
 type_into() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 5 "$1"; }
 # OK on the box $box, as a person presses it: its window has the focus.
 ok() { xdotool windowactivate --sync "$box" key Return; }

@@ -9,6 +9,7 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/form1.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
@@ -23,12 +24,8 @@ wait_window Form1 20 "$lanwake_pid"
 form1=$window
 echo "window Form1 is up"
 
-# Controls, by their centres in the window's client area.
+# Controls, clicked at their places in the window's client area (form1.sh).
 click_at() { xdotool mousemove --window "$form1" "$1" "$2" click 1; }
-edit1() { click_at 108 18; }
-button1() { click_at 268 40; }
-checkbox1() { click_at 30 60; }
-edit2() { click_at 164 58; }
 type_into() { xdotool key --clearmodifiers ctrl+a; xdotool type --delay 5 "$1"; }
 
 # Single send: one datagram, for the address typed.

@@ -19,13 +19,14 @@ winprobe=$2
 wire_listen=$3
 with_xvfb=${LANWAKE_WITH_XVFB:-$(dirname "$0")/../../sandbox/with-xvfb.sh}
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/form1.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
 . "$lib/wine.sh"
 . "$lib/wire.sh"
 require_netns
-require_tools xdotool xwininfo xprop openbox
+require_tools xdotool xwininfo xprop xmessage openbox
 scratch_start
 
 stop_wine() {
@@ -86,11 +87,19 @@ click_at() {
     xdotool mousemove --sync $((origin_x + $1 + 3)) $((origin_y + $2 + 3)) sleep 0.1 \
         mousemove --sync $((origin_x + $1)) $((origin_y + $2)) mousedown 1 sleep 0.1 mouseup 1
 }
-edit1() { click_at 108 18; }
-button1() { click_at 268 40; }
-checkbox1() { click_at 20 60; }
-edit2() { click_at 164 58; }
-type_over() { xdotool key End shift+Home && xdotool type --delay 20 "$1"; }
+# Types TEXT over the whole text of control ID, which has the focus:
+# type_over ID TEXT. Keys reach Wine's window through the X server, and
+# once in a while one is lost there (seen once: Edit1 then held a text of
+# another length), which is the harness's fault, not the window's: so what
+# the control says is checked, and the text typed again once.
+type_over() {
+    for _ in 1 2; do
+        xdotool key End shift+Home && xdotool type --delay 20 "$2"
+        within 20 says "$1" "$2" && return 0
+        echo "typing $2 into control $1 left it saying $(caption "$1")" >>"$dir/typing.log"
+    done
+    fail "control $1 says $(caption "$1") after typing $2 twice"
+}
 
 # Presses OK on the open box, as a user would.
 close_box() {
@@ -172,13 +181,137 @@ for _ in 1 2 3; do
 done
 [ "$order" = " 102 103 101" ] || fail "Tab went through:$order"
 
+# What a screen reader reads through MSAA, from this second process: the
+# edits by the names the Linux window gives them, the buttons by their
+# texts, the values, and the descriptions of the check box and the period,
+# in the Linux window's words. (The roles are Wine's own objects': Wine 8
+# has none for buttons, which it calls "client".)
+probe msaa >"$dir/msaa.all"
+cut -f 1,3-5 "$dir/msaa.all" >"$dir/msaa"
+cat >"$dir/msaa.expected" <<'TABLE'
+101	MAC address	00-1e-ec-0c-d3-13	-
+102	Send	-	-
+103	CheckBox1	-	Repeat mode: send the packet again at every period until stopped
+104	Repeat period in milliseconds	3000	Time between packets in repeat mode, from 1000 to 86400000 milliseconds (one second to one day)
+TABLE
+diff "$dir/msaa.expected" "$dir/msaa" >&2 || fail "what MSAA reads differs (above: - expected, + got)"
+echo "MSAA reads (id, role, name, value, description):"
+cat "$dir/msaa.all"
+
+# -- Return, keypad Enter and Space on Button1 press it once, however the
+# focus came to it. Single-send mode: each press is one packet.
+focused() { [ "$(probe focus)" = "$1" ]; }
+sent() { [ "$(received)" -eq "$1" ]; }
+not_active() { ! form_active; }
+unchecked() { ! checked "$1"; }
+moved_from() { ! focused "$1"; }
+# Tab, once or more, until Button1 has the focus.
+tab_to_button1() {
+    for _ in 1 2 3; do
+        previous=$(probe focus)
+        xdotool key Tab
+        within 20 moved_from "$previous" || return 1
+        focused 102 && return 0
+    done
+    return 1
+}
+# Another program's window, to leave Form1 for and come back from.
+xmessage -name other 'another window' >"$dir/xmessage.log" 2>&1 &
+pids="$pids $!"
+within 100 sh -c 'xdotool search --onlyvisible --name "^other$" >/dev/null' || fail "xmessage showed no window"
+other=$(xdotool search --onlyvisible --name '^other$' | head -n 1)
+xdotool windowactivate --sync "$window" 2>>"$dir/xdotool.log"
+listen 100 300
+count=0
+table=
+for how in tab click-edit1-tab click activated-again; do
+    row="$how:"
+    for key in Return KP_Enter space; do
+        case $how in
+        tab) tab_to_button1 || fail "Tab did not reach Button1: $(probe focus)" ;;
+        click-edit1-tab)
+            edit1
+            within 50 focused 101 || fail "the click in Edit1 gave it no focus: $(probe focus)"
+            xdotool key Tab
+            ;;
+        click)
+            # The click presses Send itself: that packet first.
+            button1
+            count=$((count + 1))
+            within 50 sent $count || fail "the click on Send sent $(received) packets in all, not $count"
+            ;;
+        activated-again)
+            tab_to_button1 || fail "Tab did not reach Button1: $(probe focus)"
+            xdotool windowactivate --sync "$other" 2>>"$dir/xdotool.log"
+            within 50 not_active || fail "Form1 stayed active: $(probe state)"
+            xdotool windowactivate --sync "$window" 2>>"$dir/xdotool.log"
+            within 50 form_active || fail "Form1 was not activated again: $(probe state)"
+            ;;
+        esac
+        within 50 focused 102 || fail "$how: the focus is on $(probe focus), not Button1"
+        xdotool key "$key"
+        count=$((count + 1))
+        within 50 sent $count || fail "$how, then $key: $(received) packets in all, not $count"
+        sleep 0.3
+        sent $count || fail "$how, then $key: more than one packet"
+        row="$row  $key 1"
+    done
+    table="$table$row
+"
+done
+# Return and keypad Enter on Edit1 and on the check box press nothing, and
+# leave the check box as it was.
+edit1
+within 50 focused 101 || fail "the click in Edit1 gave it no focus: $(probe focus)"
+for id in 101 103; do
+    while ! focused $id; do
+        previous=$(probe focus)
+        xdotool key Tab
+        within 20 moved_from "$previous" || fail "Tab did not move from $previous"
+    done
+    xdotool key Return KP_Enter
+    sleep 1
+    sent $count || fail "Return on control $id sent a packet"
+    unchecked 103 || fail "Return on control $id ticked the check box"
+done
+echo "Return and keypad Enter on Edit1 and on the check box pressed nothing"
+kill "$listener" 2>/dev/null || true
+wait "$listener" 2>/dev/null || true
+no_box || fail "a key on Send showed a box: $(boxes)"
+
+# Repeat mode: a notice closed by Return gives the focus back to Stop, where
+# the next Return, keypad Enter or Space stops the sending.
+checkbox1
+within 50 checked 103 || fail "the check box did not take the click"
+edit2
+type_over 104 1000
+row="after-notice:"
+for key in Return KP_Enter space; do
+    button1
+    within 20 says 102 Stop || fail "Start did not start: $(caption 102)"
+    within 50 one_box || fail "no notice after the first tick"
+    close_box lanwake || fail "no box to close"
+    within 50 no_box || fail "the notice did not close"
+    within 50 focused 102 || fail "after the notice closed the focus is on $(probe focus), not Stop ($(probe state))"
+    xdotool key "$key"
+    within 20 says 102 Start || fail "$key on Stop after the notice closed did not stop: $(caption 102)"
+    row="$row  $key 1"
+done
+no_box || fail "a box is open after Stop: $(boxes)"
+table="$table$row"
+checkbox1
+within 50 unchecked 103 || fail "the check box did not clear"
+echo "one press for each key on Button1, however the focus reached it (presses per key):"
+printf '%s\n' "$table"
+
 # Single send: one datagram, for the address typed, and no box.
 edit1
-type_over '01:02:03:04:05:0a'
+type_over 101 '01:02:03:04:05:0a'
 listen 1 30
 button1
 wait "$listener" || fail "Send put nothing on the wire"
-[ "$(sed -n 2p "$dir/wire")" = "$(packet_for 01020304050a)" ] || fail "on the wire: $(cat "$dir/wire")"
+[ "$(sed -n 2p "$dir/wire")" = "$(packet_for 01020304050a)" ] ||
+    fail "on the wire: $(cat "$dir/wire"); Edit1 says $(caption 101)"
 no_box || fail "Send showed a box: $(boxes)"
 echo "Send put one magic packet for 01:02:03:04:05:0a on the wire and showed nothing"
 
@@ -190,7 +323,7 @@ within 50 checked 103 ||
 [ "$(caption 102)" = Start ] || fail "Button1 says $(caption 102) in repeat mode"
 [ "$(control 104 | cut -f 9)" = enabled ] || fail "Edit2 stayed disabled in repeat mode"
 edit2
-type_over 2000
+type_over 104 2000
 listen 3 60
 started=$(date +%s%N) # before the click, so the period can only look longer
 button1

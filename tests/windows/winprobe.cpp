@@ -5,8 +5,12 @@
 //
 //   winprobe form       Form1's outer rectangle and its client area's origin,
 //                       in screen pixels
-//   winprobe controls   each control of Form1: id, class, client rectangle,
-//                       screen centre, enabled, checked, text
+//   winprobe controls   each control of Form1 (not the labels that only name
+//                       one): id, class, client rectangle, screen centre,
+//                       enabled, checked, text
+//   winprobe msaa       each control of Form1 likewise, as a screen reader
+//                       reads it through MSAA (AccessibleObjectFromWindow):
+//                       id, role, name, value, description ("-" for none)
 //   winprobe boxes      each message box Form1 owns: caption, icon or none,
 //                       whether Form1 is disabled, outer rectangle, text
 //   winprobe focus      the id of the control that has the keyboard focus
@@ -31,6 +35,8 @@
 // winprobe reads every place in screen pixels: it is DPI-aware itself, so
 // Windows does not scale what it reads to 96 DPI.
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include "tests/windows/windows10.h"
 #include "win/form1layout.h"
@@ -109,6 +115,8 @@ int printForm(HWND form)
 int printControls(HWND form)
 {
     for (const HWND control : children(form)) {
+        if (classOf(control) == L"Static")
+            continue; // a label that names a control for screen readers alone
         RECT rect;
         ::GetWindowRect(control, &rect);
         POINT topLeft{rect.left, rect.top};
@@ -122,6 +130,52 @@ int printControls(HWND form)
                     checkBox ? (::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "unchecked")
                              : "-",
                     escaped(textOf(control)).c_str());
+    }
+    return 0;
+}
+
+// A string property as MSAA gives it: "-" where there is none.
+std::string accessibleText(HRESULT result, BSTR text)
+{
+    std::string out = SUCCEEDED(result) && text ? escaped(text) : "-";
+    if (text)
+        ::SysFreeString(text);
+    return out;
+}
+
+int printAccessible(HWND form)
+{
+    for (const HWND control : children(form)) {
+        if (classOf(control) == L"Static")
+            continue;
+        IAccessible *accessible = nullptr;
+        const HRESULT found = ::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                           reinterpret_cast<void **>(&accessible));
+        if (FAILED(found) || !accessible) {
+            std::printf("%d\tno IAccessible (0x%08lx)\n", ::GetDlgCtrlID(control), static_cast<unsigned long>(found));
+            continue;
+        }
+        VARIANT self;
+        ::VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role;
+        ::VariantInit(&role);
+        std::string roleText = "-";
+        if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4) {
+            wchar_t buffer[128] = {};
+            ::GetRoleTextW(static_cast<DWORD>(role.lVal), buffer, 128);
+            roleText = escaped(buffer);
+        }
+        ::VariantClear(&role);
+        BSTR name = nullptr, value = nullptr, description = nullptr;
+        const HRESULT gotName = accessible->get_accName(self, &name);
+        const HRESULT gotValue = accessible->get_accValue(self, &value);
+        const HRESULT gotDescription = accessible->get_accDescription(self, &description);
+        std::printf("%d\t%s\t%s\t%s\t%s\n", ::GetDlgCtrlID(control), roleText.c_str(),
+                    accessibleText(gotName, name).c_str(), accessibleText(gotValue, value).c_str(),
+                    accessibleText(gotDescription, description).c_str());
+        accessible->Release();
     }
     return 0;
 }
@@ -260,6 +314,8 @@ int run(const std::string &line)
         return printControls(form);
     if (command == "boxes")
         return printBoxes(form);
+    if (command == "msaa")
+        return printAccessible(form);
     if (command == "state") {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
@@ -304,8 +360,9 @@ int main(int argc, char **argv)
     // Lines end in "\n" alone, as the scripts reading them expect.
     _setmode(_fileno(stdout), _O_BINARY);
     ::SetProcessDPIAware();
+    ::CoInitialize(nullptr); // for MSAA's objects
     if (argc < 2) {
-        std::fprintf(stderr, "usage: winprobe form|controls|boxes|focus|close|dpi|serve|fits ID TEXT\n");
+        std::fprintf(stderr, "usage: winprobe form|controls|msaa|boxes|focus|close|dpi|serve|fits ID TEXT\n");
         return 2;
     }
     if (std::string(argv[1]) != "serve") {
