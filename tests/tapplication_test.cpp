@@ -6,7 +6,7 @@
 // Part of tform1_test's binary, which runs inside sandbox/in-netns.sh.
 #include "tests/form1fixture.h"
 
-#include "rules/formrules.h"
+#include "rules/boxpolicy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

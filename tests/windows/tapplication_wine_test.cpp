@@ -7,7 +7,7 @@
 // where Timer1's ticks arrive there: a CBT hook sees each box made and
 // posts the next step to the owner window, whose window procedure runs it in
 // the box's loop, like a tick.
-#include "rules/formrules.h"
+#include "rules/boxpolicy.h"
 #include "win/tapplication.h"
 
 #include <gtest/gtest.h>
