@@ -16,9 +16,10 @@
 #   - the entry's QuietUninstallString run as Windows would run it leaves
 #     nothing behind.
 # Run it through in-netns.sh and with-xvfb.sh.
-# usage: installer-wine-test.sh LANWAKE-SETUP.EXE
+# usage: installer-wine-test.sh LANWAKE-SETUP.EXE VERSION
 set -eu
 installer=$1
+version=$2
 lib=$(cd "$(dirname "$0")/../../tests/lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
@@ -31,14 +32,14 @@ before_cleanup=wine_stop
 # The installer's own version resource, whose texts are UTF-16 in the file.
 if command -v strings >/dev/null; then
     info="|$(strings -el "$installer" | tr '\n' '|')"
-    for pair in 'FileDescription|lanwake 1.0.0 Setup' 'ProductName|lanwake' 'ProductVersion|1.0.0' \
+    for pair in "FileDescription|lanwake $version Setup" 'ProductName|lanwake' "ProductVersion|$version" \
         'CompanyName|The lanwake developers' 'LegalCopyright|Copyright (c) 2026 The lanwake developers'; do
         case $info in
         *"|$pair|"*) ;;
         *) fail "the installer's version resource lacks ${pair%%|*} = ${pair#*|}" ;;
         esac
     done
-    echo "the installer's version resource: lanwake 1.0.0 Setup"
+    echo "the installer's version resource: lanwake $version Setup"
 fi
 
 wine_start
@@ -73,7 +74,7 @@ check_entry() {
     cat >"$dir/entry.expected" <<EOF
 DisplayIcon	REG_SZ	$folder\\lanwake.exe
 DisplayName	REG_SZ	lanwake
-DisplayVersion	REG_SZ	1.0.0
+DisplayVersion	REG_SZ	$version
 InstallLocation	REG_SZ	$folder
 NoModify	REG_DWORD	0x1
 NoRepair	REG_DWORD	0x1
