@@ -46,7 +46,8 @@ public:
     // The window the boxes belong to. Boxes made for an earlier one go.
     void setMainForm(QWidget *form);
 
-    // Shown as the box policy says (rules/boxpolicy.h).
+    // The notice and the error box, each shown or not as the box policy
+    // says (rules/boxpolicy.h).
     void showNotice(const QString &text);
     // Ends the quiet time: repeat mode starts afresh.
     void endQuietTime();
@@ -62,6 +63,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
+    // Asks the box policy what a box asked for changes, and does it.
     void showBox(rules::Box asked, const QString &text);
     TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
     void boxClosed();
