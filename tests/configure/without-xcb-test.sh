@@ -9,17 +9,9 @@ set -eu
 cmake=$1
 source_dir=$2
 
-if [ "${LANWAKE_XCB_HIDDEN:-}" != 1 ]; then
-    if ! command -v unshare >/dev/null; then
-        echo "SKIPPED: unshare (util-linux) is needed to hide XCB's headers" >&2
-        exit 77
-    fi
-    if ! why=$(unshare -rm true 2>&1); then
-        echo "SKIPPED: cannot create a mount namespace: $why" >&2
-        exit 77
-    fi
-    LANWAKE_XCB_HIDDEN=1 exec unshare -rm "$0" "$@"
-fi
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+require_own_mounts "to hide XCB's headers" "$@"
 
 hidden=
 for folder in /usr/include/xcb /usr/local/include/xcb /usr/include/*/xcb; do
