@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What lanwake's windows decide alike, whatever they are drawn with: the
 // period of repeat mode, the title, the 8-bit form of the address, the
-// error box's text, the quiet time after a box and where the window opens.
+// error box's text and where the window opens. Which box shows when is in
+// boxpolicy.h.
 // Texts come and go as UTF-16, as both toolkits hold them.
 #pragma once
 
@@ -18,13 +19,6 @@ inline constexpr int kMinimumInterval = 1000;
 inline constexpr int kMaximumInterval = 86400000; // one day
 inline constexpr const char *kIntervalRefusal =
     "Interval must be a whole number of milliseconds from 1000 to 86400000.";
-
-// How long after the user closes a box a tick sends without opening the
-// notice, in milliseconds: time to reach Stop, which a new notice would take
-// the click of. A person's reach, about 1.5 s, with room to spare for a
-// loaded machine; at the shortest period a notice still comes every two or
-// three ticks.
-inline constexpr int kQuietTime = 2000;
 
 // Blanks, around the address and the period alike, are the characters of
 // codes 0 to 32 and Unicode's other White_Space characters (U+0085, U+00A0,

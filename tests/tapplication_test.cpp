@@ -6,7 +6,7 @@
 // Part of tform1_test's binary, which runs inside sandbox/in-netns.sh.
 #include "tests/form1fixture.h"
 
-#include "rules/formrules.h"
+#include "rules/boxpolicy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -200,15 +200,16 @@ TEST_F(Boxes, TicksSoonAfterABoxClosesSendButOpenNoNotice)
     click(button1);
     QMessageBox *notice = tick();
     ASSERT_TRUE(notice) << "no notice after Start";
+    sinceClosed.start(); // no later than the box's own clock
     closeBox(notice);
-    sinceClosed.start();
     click(button1); // Stop: the ticks are this test's own again
     EXPECT_EQ(tick(), nullptr);
 
-    // And so does time.
-    QTest::qWait(rules::kQuietTime - int(sinceClosed.elapsed()) + 50);
-    notice = tick();
-    ASSERT_TRUE(notice) << "no notice once the quiet time was over";
+    // And so does time: ticks open no notice until rules::kQuietTime after
+    // the closing, and the first one after that opens it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (notice = tick()) != nullptr; }, rules::kQuietTime + 5000))
+        << "no notice once the quiet time was over";
+    EXPECT_GE(sinceClosed.elapsed(), rules::kQuietTime) << "a notice opened within the quiet time";
     EXPECT_EQ(notice->text(), QStringLiteral("p"));
 }
 

@@ -5,7 +5,7 @@
 // binary runs inside sandbox/in-netns.sh.
 #include "tests/form1fixture.h"
 
-#include "rules/formrules.h"
+#include "rules/boxpolicy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

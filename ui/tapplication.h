@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "rules/boxpolicy.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -14,27 +16,15 @@ class TMessageBox;
 // box), shows the notice and the error box, and catches any exception that
 // leaves an event handler, so that a failure is shown and the program goes on.
 //
-// The boxes belong to the main form (they are its transient windows, so a
-// window manager keeps them above it) but are centred on the screen. Each is
-// made once and shown again, and at most one is open. They never block:
-// show*() returns at once, so a repeat timer keeps its ticks coming while a
-// box is open. Nor are they modal in Qt's sense, which would make Qt ignore a
-// request to close the main window: instead, while a box is open, input to
-// any other window is dropped here (notify()), and a click there brings the
-// box to the front. Keys are the box's wherever the focus went: those that
-// reach another window go to the box. A box that is minimised, or whose
-// window another program destroys, counts as closed.
-//
-// A person who has just closed a box may be reaching for Stop: a notice that
-// came then would take that click. So for rules::kQuietTime after a box
-// closes, a tick sends but opens no notice (an error box opens all the same).
-//
-//   nothing open, notice comes   the notice opens
-//   nothing open, error comes    the error box opens
-//   notice open, notice comes    nothing changes
-//   notice open, error comes     the notice closes, the error box opens
-//   error open, error comes      the error box shows the latest error
-//   error open, notice comes     nothing changes
+// Which box shows when is the box policy, rules/boxpolicy.h; here is how the
+// boxes (TMessageBox) do it with Qt. They belong to the main form (they are
+// its transient windows, so a window manager keeps them above it) but are
+// centred on the screen. Each is made once and shown again. They never
+// block: show*() returns at once, so a repeat timer keeps its ticks coming
+// while a box is open. Nor are they modal in Qt's sense: while a box is open,
+// input to any other window is dropped here (notify(), ui/inputgate.h). A box
+// that is minimised, or whose window another program destroys, counts as
+// closed.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -56,7 +46,8 @@ public:
     // The window the boxes belong to. Boxes made for an earlier one go.
     void setMainForm(QWidget *form);
 
-    // Not shown while a box is open or within the quiet time.
+    // The notice and the error box, each shown or not as the box policy
+    // says (rules/boxpolicy.h).
     void showNotice(const QString &text);
     // Ends the quiet time: repeat mode starts afresh.
     void endQuietTime();
@@ -72,8 +63,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    friend class TMessageBox;
-
+    // Asks the box policy what a box asked for changes, and does it.
+    void showBox(rules::Box asked, const QString &text);
     TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
     void boxClosed();
     void boxGone(TMessageBox *box);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "win/tapplication.h"
 
+#include "rules/boxpolicy.h"
 #include "rules/formrules.h"
 #include "rules/utf16.h"
 #include "win/text.h"
@@ -64,9 +65,9 @@ std::wstring TApplication::TitleFor(const std::wstring &executablePath)
 
 std::wstring TApplication::ErrorText(const std::wstring &message) { return Wide(rules::errorText(Utf16(message))); }
 
-void TApplication::ShowNotice(const std::wstring &text) { ShowBox(BoxKind::Notice, text); }
+void TApplication::ShowNotice(const std::wstring &text) { ShowBox(rules::Box::Notice, text); }
 
-void TApplication::ShowError(const std::wstring &message) { ShowBox(BoxKind::Error, ErrorText(message)); }
+void TApplication::ShowError(const std::wstring &message) { ShowBox(rules::Box::Error, ErrorText(message)); }
 
 void TApplication::ShowError(std::exception_ptr error)
 {
@@ -79,27 +80,34 @@ void TApplication::ShowError(std::exception_ptr error)
     }
 }
 
-void TApplication::ShowBox(BoxKind kind, std::wstring text)
+void TApplication::ShowBox(rules::Box kind, std::wstring text)
 {
     if (m_terminated)
         return;
-    if (m_open) {
-        // Called from a tick that the open box's own message loop delivered.
-        if (kind == BoxKind::Error && !(m_open->kind == BoxKind::Error && m_open->text == text)) {
-            m_next = Box{kind, std::move(text)};
-            CloseOpenBox();
-        }
+    std::optional<rules::Box> open;
+    if (m_open)
+        open = m_open->kind;
+    std::optional<long long> sinceClosed;
+    if (m_closedAt)
+        sinceClosed = static_cast<long long>(::GetTickCount64() - *m_closedAt);
+    switch (rules::boxStep(kind, open, m_open && m_open->text == text, sinceClosed)) {
+    case rules::BoxStep::Keep:
         return;
+    case rules::BoxStep::Replace:
+        // Called from a tick that the open box's own message loop delivered:
+        // the loop below opens this box once that one has closed.
+        m_next = Box{kind, std::move(text)};
+        CloseOpenBox();
+        return;
+    case rules::BoxStep::Open:
+        break;
     }
-
-    if (kind == BoxKind::Notice && m_closedAt && ::GetTickCount64() - *m_closedAt < rules::kQuietTime)
-        return;
 
     m_next = Box{kind, std::move(text)};
     while (m_next && !m_terminated) {
         m_open = std::move(m_next);
         m_next.reset();
-        const UINT icon = m_open->kind == BoxKind::Error ? MB_ICONSTOP : 0;
+        const UINT icon = m_open->kind == rules::Box::Error ? MB_ICONSTOP : 0;
         // Owned by the main window, which it disables while it is open;
         // Windows centres a message box on the screen.
         ::MessageBoxW(m_mainForm, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "rules/boxpolicy.h"
+
 #include <windows.h>
 
 #include <exception>
@@ -10,18 +12,14 @@
 // The application object: its title (the caption of every box), the notice
 // and the error box, and the message loop.
 //
-// The boxes are Windows message boxes, owned by the main window and modal to
-// the application: while one is open the main window takes no input. A
-// message box runs a message loop of its own, in which Timer1's ticks keep
-// coming, so the tick handler runs again while a box is open. Boxes never
-// nest: at most one is open, and a request made while one is open is settled
-// here --
-//   a notice while any box is open        is not shown;
-//   an error while the notice is open     closes the notice and shows the error;
-//   an error while the error box is open  shows the new text in its place.
-// A person who has just closed a box may be reaching for Stop, and a notice
-// that came then would take that click: for rules::kQuietTime after a box
-// closes, a notice is not shown either (an error box still is).
+// Which box shows when is the box policy, rules/boxpolicy.h; here is how
+// Windows' boxes do it. They are message boxes, owned by the main window and
+// modal to the application: while one is open the main window takes no
+// input. A message box runs a message loop of its own, in which Timer1's
+// ticks keep coming, so the tick handler runs again while a box is open.
+// Boxes never nest: a box that gives way to another is closed, and the other
+// opens once it has gone; a message box's text can't change, so the latest
+// error takes the error box's place the same way.
 class TApplication {
 public:
     explicit TApplication(HINSTANCE instance);
@@ -54,13 +52,12 @@ public:
     int Run();
 
 private:
-    enum class BoxKind { Notice, Error };
     struct Box {
-        BoxKind kind;
+        rules::Box kind;
         std::wstring text;
     };
 
-    void ShowBox(BoxKind kind, std::wstring text);
+    void ShowBox(rules::Box kind, std::wstring text);
     void CloseOpenBox();
 
     HINSTANCE m_instance;

@@ -16,9 +16,11 @@
 #   - the entry's QuietUninstallString run as Windows would run it leaves
 #     nothing behind.
 # Run it through in-netns.sh and with-xvfb.sh.
-# usage: installer-wine-test.sh LANWAKE-SETUP.EXE
+# usage: installer-wine-test.sh LANWAKE-SETUP.EXE VERSION WINPROBE.EXE
 set -eu
 installer=$1
+version=$2
+winprobe=$3
 lib=$(cd "$(dirname "$0")/../../tests/lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
@@ -31,14 +33,14 @@ before_cleanup=wine_stop
 # The installer's own version resource, whose texts are UTF-16 in the file.
 if command -v strings >/dev/null; then
     info="|$(strings -el "$installer" | tr '\n' '|')"
-    for pair in 'FileDescription|lanwake 1.0.0 Setup' 'ProductName|lanwake' 'ProductVersion|1.0.0' \
+    for pair in "FileDescription|lanwake $version Setup" 'ProductName|lanwake' "ProductVersion|$version" \
         'CompanyName|The lanwake developers' 'LegalCopyright|Copyright (c) 2026 The lanwake developers'; do
         case $info in
         *"|$pair|"*) ;;
         *) fail "the installer's version resource lacks ${pair%%|*} = ${pair#*|}" ;;
         esac
     done
-    echo "the installer's version resource: lanwake 1.0.0 Setup"
+    echo "the installer's version resource: lanwake $version Setup"
 fi
 
 wine_start
@@ -73,7 +75,7 @@ check_entry() {
     cat >"$dir/entry.expected" <<EOF
 DisplayIcon	REG_SZ	$folder\\lanwake.exe
 DisplayName	REG_SZ	lanwake
-DisplayVersion	REG_SZ	1.0.0
+DisplayVersion	REG_SZ	$version
 InstallLocation	REG_SZ	$folder
 NoModify	REG_DWORD	0x1
 NoRepair	REG_DWORD	0x1
@@ -145,8 +147,14 @@ setup_shows() {
     setup=$(xdotool search --onlyvisible --name '^lanwake Setup' 2>/dev/null | head -n 1)
     [ -n "$setup" ]
 }
+# Whether the wizard shows the text $1: in a caption, or in a control of any
+# of its windows, read through the Win32 API by winprobe.
+wizard_shows() { "$WINE" "$winprobe" texts 'lanwake Setup' 2>/dev/null | grep -qF -- "$1"; }
+# Presses the key $1 once the wizard shows $2, a text of the page or the
+# question the key is meant for: a key sent sooner would go to the page
+# before.
 wizard_key() {
-    sleep 2
+    within 600 wizard_shows "$2" || fail "the wizard did not show \"$2\" for the key $1"
     xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lanwake Setup' | tail -n 1)" \
         key "$1" 2>/dev/null || true
 }
@@ -157,7 +165,10 @@ touch -d 2000-01-01 "$chosen_dir/lanwake.exe"
 wizard_start
 # Welcome: Next. Licence: I Agree (Alt+A: the focus is in the text). Folder:
 # Cancel, and Yes to "quit?".
-for key in Return alt+a Escape Return; do wizard_key "$key"; done
+wizard_key Return 'Welcome to lanwake Setup'
+wizard_key alt+a 'License Agreement'
+wizard_key Escape 'Choose Install Location'
+wizard_key Return 'Are you sure you want to quit'
 ended "$wizard" 300 || fail "the wizard did not end when cancelled"
 [ "$(traces)" = "$before" ] || fail "the cancelled wizard changed what is installed: $(traces)"
 [ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -lt "$(date -d 2001-01-01 +%s)" ] ||
@@ -168,16 +179,18 @@ echo "the wizard cancelled at its folder page left the install as it was"
 # The wizard taken to its end: the folder it offers is the installed one,
 # and "Run lanwake", ticked on its last page, starts the installed program.
 wizard_start
-# Welcome: Next. Licence: I Agree. Folder: Next. Start menu: Install.
-for key in Return alt+a Return Return; do wizard_key "$key"; done
-# Then Finish, once the files are in and the last page shows.
-window=
-for _ in $(seq 20); do
-    wizard_key Return
-    window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1 || true)
-    [ -z "$window" ] || break
-done
-[ -n "$window" ] || fail "Finish, with Run lanwake ticked, started no lanwake.exe"
+# Welcome: Next. Licence: I Agree. Folder: Next. Start menu: Install. Then
+# Finish, once the files are in and the last page shows.
+wizard_key Return 'Welcome to lanwake Setup'
+wizard_key alt+a 'License Agreement'
+wizard_key Return 'Choose Install Location'
+wizard_key Return 'Choose Start Menu Folder'
+wizard_key Return 'Completing lanwake Setup'
+form1_shows() {
+    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+within 600 form1_shows || fail "Finish, with Run lanwake ticked, started no lanwake.exe"
 ended "$wizard" 300 || fail "the wizard did not end after Finish"
 [ "$(stat -c %Y "$chosen_dir/lanwake.exe")" -gt "$(date -d 2001-01-01 +%s)" ] ||
     fail "the wizard did not replace lanwake.exe"

@@ -11,17 +11,9 @@ cmake=$1
 ctest=$2
 source_dir=$3
 
-if [ "${LANWAKE_DPKG_HIDDEN:-}" != 1 ]; then
-    if ! command -v unshare >/dev/null; then
-        echo "SKIPPED: unshare (util-linux) is needed to hide dpkg" >&2
-        exit 77
-    fi
-    if ! why=$(unshare -rm true 2>&1); then
-        echo "SKIPPED: cannot create a mount namespace: $why" >&2
-        exit 77
-    fi
-    LANWAKE_DPKG_HIDDEN=1 exec unshare -rm "$0" "$@"
-fi
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+require_own_mounts "to hide dpkg" "$@"
 
 for folder in $(echo "$PATH" | tr : ' ') /usr/bin /bin /usr/sbin /sbin /usr/local/bin; do
     for program in "$folder"/dpkg "$folder"/dpkg-*; do

@@ -46,19 +46,6 @@ SOCKET nextSocketHandle()
     return socket;
 }
 
-std::string systemDescription(int code)
-{
-    char *buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(code), 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
-    std::string text(buffer ? buffer : "", buffer ? length : 0);
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
-
 // nextSocketHandle() sees a socket that stays open: without this, an
 // unchanged handle would prove nothing.
 void expectNextHandleSeesAnOpenSocket()
@@ -116,11 +103,26 @@ TEST(OnTwoLans, SendsOneDatagramToEachLan)
     wake::SendMagicPacket("00-1e-ec-0c-d3-13");
 }
 
+// The number, a line break, and the system's description of it. Its words
+// depend on the system and its language, and Wine 8 has none for this
+// number (socketerror_win_test compares the descriptions with the
+// system's): whatever follows the number keeps no line break at its end.
 TEST(WithNoNetwork, SendFailsWithNetworkUnreachable)
 {
     REQUIRE_NETWORK("none");
-    EXPECT_THAT([] { wake::SendMagicPacket("00-1e-ec-0c-d3-13"); },
-                throwsSocketError("Socket Error # 10051\r\n" + systemDescription(WSAENETUNREACH), WSAENETUNREACH));
+    using testing::AnyOf;
+    using testing::EndsWith;
+    try {
+        wake::SendMagicPacket("00-1e-ec-0c-d3-13");
+        FAIL() << "the send did not fail";
+    } catch (const wake::SocketError &e) {
+        EXPECT_EQ(e.code(), WSAENETUNREACH);
+        const std::string number = "Socket Error # 10051\r\n";
+        const std::string message = e.what();
+        ASSERT_THAT(message, testing::StartsWith(number));
+        const std::string description = message.substr(number.size());
+        EXPECT_THAT(description, AnyOf(testing::IsEmpty(), testing::Not(AnyOf(EndsWith("\r"), EndsWith("\n")))));
+    }
 }
 
 TEST(WithNoNetwork, FailedSendsLeaveNoSocketHandleOpen)

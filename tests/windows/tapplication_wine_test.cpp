@@ -7,7 +7,7 @@
 // where Timer1's ticks arrive there: a CBT hook sees each box made and
 // posts the next step to the owner window, whose window procedure runs it in
 // the box's loop, like a tick.
-#include "rules/formrules.h"
+#include "rules/boxpolicy.h"
 #include "win/tapplication.h"
 
 #include <gtest/gtest.h>
@@ -201,12 +201,19 @@ TEST_F(Boxes, SoonAfterABoxClosesANoticeIsNotShownButAnErrorIs)
     m_application.ShowNotice(L"p");
     EXPECT_EQ(shown, L"ne");
     m_application.EndQuietTime();
+    const ULONGLONG beforeClosing = ::GetTickCount64();
     m_application.ShowNotice(L"p");
     m_application.ShowNotice(L"p");
     EXPECT_EQ(shown, L"nen");
-    ::Sleep(rules::kQuietTime + 100);
-    m_application.ShowNotice(L"p");
+    // Asked for again and again, the notice opens once rules::kQuietTime has
+    // passed since that one closed, and not before.
+    auto since = [&] { return static_cast<long long>(::GetTickCount64() - beforeClosing); };
+    while (shown == L"nen" && since() < rules::kQuietTime + 5000) {
+        ::Sleep(20);
+        m_application.ShowNotice(L"p");
+    }
     EXPECT_EQ(shown, L"nenn");
+    EXPECT_GE(since(), rules::kQuietTime) << "a notice opened within the quiet time";
 }
 
 // The process's private bytes (its commit charge, which Windows counts as

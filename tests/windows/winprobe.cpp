@@ -27,6 +27,12 @@
 //                       DPI): the room it needs, and the room control ID
 //                       leaves for text (inside an edit's margins, beside a
 //                       check box's box, inside a button's bevel)
+//   winprobe texts CAPTION
+//                       every shown window whose caption begins with
+//                       CAPTION, of any program (an installer's wizard and
+//                       its questions): a line with its caption, then one
+//                       for each shown control in it, however deep: class
+//                       and text; needs no Form1
 //   winprobe font ID    edit control ID's text: how wide the control draws
 //                       it, and how wide it is in the table's font at the
 //                       window's DPI, which are the same when the control
@@ -300,9 +306,40 @@ int printFont(HWND form, int id)
     return 0;
 }
 
+// A control's text, without waiting for long on a program that is busy.
+std::wstring textWithin(HWND window)
+{
+    wchar_t buffer[1024] = {};
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 1000,
+                          &copied);
+    return buffer;
+}
+
+int printTexts(const std::string &caption)
+{
+    const std::wstring wide(caption.begin(), caption.end());
+    std::vector<HWND> windows;
+    ::EnumWindows(collect, reinterpret_cast<LPARAM>(&windows));
+    for (const HWND window : windows) {
+        const std::wstring title = textWithin(window);
+        if (!::IsWindowVisible(window) || title.compare(0, wide.size(), wide) != 0)
+            continue;
+        std::printf("window\t%s\n", escaped(title).c_str());
+        std::vector<HWND> controls;
+        ::EnumChildWindows(window, collect, reinterpret_cast<LPARAM>(&controls));
+        for (const HWND control : controls)
+            if (::IsWindowVisible(control))
+                std::printf("\t%s\t%s\n", escaped(classOf(control)).c_str(), escaped(textWithin(control)).c_str());
+    }
+    return 0;
+}
+
 int run(const std::string &line)
 {
     const std::string command = line.substr(0, line.find(' '));
+    if (command == "texts")
+        return printTexts(line.size() > command.size() ? line.substr(command.size() + 1) : std::string());
     const HWND form = form1();
     if (!form) {
         std::fprintf(stderr, "winprobe: no window Form1\n");
@@ -362,7 +399,7 @@ int main(int argc, char **argv)
     ::SetProcessDPIAware();
     ::CoInitialize(nullptr); // for MSAA's objects
     if (argc < 2) {
-        std::fprintf(stderr, "usage: winprobe form|controls|msaa|boxes|focus|close|dpi|serve|fits ID TEXT\n");
+        std::fprintf(stderr, "usage: winprobe form|controls|msaa|boxes|focus|close|dpi|serve|fits ID TEXT|texts CAPTION\n");
         return 2;
     }
     if (std::string(argv[1]) != "serve") {

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#include "rules/boxpolicy.h"
+
+namespace rules {
+
+BoxStep boxStep(Box asked, std::optional<Box> open, bool openShowsText, std::optional<long long> sinceClosed)
+{
+    if (!open) {
+        if (asked == Box::Notice && sinceClosed && *sinceClosed < kQuietTime)
+            return BoxStep::Keep;
+        return BoxStep::Open;
+    }
+    if (asked == Box::Notice || (*open == Box::Error && openShowsText))
+        return BoxStep::Keep;
+    return BoxStep::Replace;
+}
+
+} // namespace rules

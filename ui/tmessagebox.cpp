@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "ui/tmessagebox.h"
+
+#include <QHideEvent>
+#include <QScreen>
+#include <QWindow>
+
+TMessageBox::TMessageBox(Icon icon, const QString &title, QWidget *owner)
+    : QMessageBox(icon, title, QString(), Ok, owner)
+{
+    setTextFormat(Qt::PlainText);
+    setWindowModality(Qt::NonModal);
+}
+
+void TMessageBox::centre()
+{
+    const QWidget *owner = parentWidget();
+    const QScreen *screen = owner ? owner->screen() : this->screen();
+    // Before the window manager has framed a box, its frame is taken to
+    // be as wide as the owner's.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && owner && owner->windowHandle())
+        frame = owner->windowHandle()->frameMargins();
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(screen->geometry().center());
+    // The client area's place: move() takes the frame's, but only once
+    // Qt knows the frame.
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+}
+
+void TMessageBox::showEvent(QShowEvent *event)
+{
+    QMessageBox::showEvent(event); // sizes the box to its text
+    centre();
+    if (!m_watched && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_watched = true;
+    }
+}
+
+// OK, Escape and the window manager's close button all close the box
+// through its native window, and Qt would destroy that window and make a
+// new one at the next show, some of which stays behind each time. Hiding
+// the box keeps it for the next time.
+bool TMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Close) {
+        hide();
+        event->ignore();
+        return true;
+    }
+    return QMessageBox::eventFilter(watched, event);
+}
+
+void TMessageBox::hideEvent(QHideEvent *event)
+{
+    QMessageBox::hideEvent(event);
+    // Not when the window manager merely unmaps it: that is no closing.
+    if (!event->spontaneous())
+        emit closed();
+}
+
+void TMessageBox::changeEvent(QEvent *event)
+{
+    QMessageBox::changeEvent(event);
+    // Once the change is done with: showMinimized() shows the box after it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QMetaObject::invokeMethod(
+            this, [this] { if (isMinimized()) hide(); }, Qt::QueuedConnection);
+}
