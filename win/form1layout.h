@@ -28,6 +28,9 @@ struct ControlLayout {
 };
 
 inline constexpr WindowLayout kForm1 = {L"Form1", 470, 289, 374, 119, L"MS Sans Serif", -11}; // 8 point
+// Its style: a window with a caption, a frame that can be sized, and the
+// system menu with minimise and maximise.
+inline constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 
 enum ControlId : int { kEdit1 = 101, kButton1, kCheckBox1, kEdit2 };
 

@@ -10,37 +10,12 @@
 #define WM_GETDPISCALEDSIZE 0x02E4
 #endif
 
+#include "win/ttimer.h"
+
 #include <exception>
-#include <functional>
 #include <string>
 
 class TApplication;
-
-// Timer1: a window timer on a hidden window of its own, made with it, so
-// that it needs nothing of Form1's. Its ticks come wherever messages are
-// dispatched, in a box's loop as in the main one, and call onTimer.
-class TTimer {
-public:
-    TTimer(HINSTANCE instance, UINT interval, std::function<void()> onTimer);
-    ~TTimer();
-    TTimer(const TTimer &) = delete;
-    TTimer &operator=(const TTimer &) = delete;
-
-    UINT Interval; // ms
-    bool Enabled() const { return m_enabled; }
-    // Setting it starts a fresh period; a timer that Windows will not start
-    // throws and stays stopped. Clearing it stops the timer.
-    void SetEnabled(bool enabled);
-    // The hidden window the ticks go to.
-    HWND Handle() const { return m_window; }
-
-private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-    std::function<void()> m_onTimer;
-    HWND m_window = nullptr;
-    bool m_enabled = false;
-};
 
 // lanwake's one window, made from the table in form1layout.h and scaled to
 // the DPI of the monitor it is on. The mode is
@@ -73,9 +48,19 @@ public:
     void Timer1Timer();
 
 private:
+    // The window's messages (win/tform1.cpp).
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void SendToEdit1Address();
+    // The controls, made from the table and laid out (win/tform1controls.cpp).
+    void CreateControls(HINSTANCE instance);
+    // Places the controls and sets their font for `dpi`, then puts the
+    // window at `place`, its outer rectangle.
+    void LayOut(UINT dpi, const RECT &place);
+    // The keyboard (win/tform1keyboard.cpp). Answers the messages of the
+    // focus and the default button; false for any other, and where Windows'
+    // own handling is to follow.
+    bool HandleKeyboardMessage(UINT message, WPARAM wParam, LRESULT &result);
     // The keyboard focus over a box or a switch to another window: kept
     // when Form1 is left, given back to the same control when it returns.
     void SaveFocus();
@@ -84,9 +69,6 @@ private:
     // The application's boxes, with the focus kept around them.
     void ShowNotice(const std::wstring &text);
     void ShowError(std::exception_ptr error);
-    // Places the controls and sets their font for `dpi`, then puts the
-    // window at `place`, its outer rectangle.
-    void LayOut(UINT dpi, const RECT &place);
 
     TApplication &m_application;
     HFONT m_font = nullptr;

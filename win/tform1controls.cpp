@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// TForm1's controls: made from the table in win/form1layout.h, with what
+// screen readers read of them, and laid out at a DPI.
+#include "win/tform1.h"
+
+#include "win/describe.h"
+#include "win/form1layout.h"
+
+#include <stdexcept>
+
+void TForm1::CreateControls(HINSTANCE instance)
+{
+    // Made in tab order, which is the order Tab walks them in, each label
+    // just before the control it names.
+    for (const form1::ControlLayout &entry : form1::kControls) {
+        const form1::AccessibleText *accessible = nullptr;
+        for (const form1::AccessibleText &text : form1::kAccessibleTexts) {
+            if (text.control == entry.id)
+                accessible = &text;
+        }
+        if (accessible && accessible->name &&
+            !::CreateWindowExW(0, L"STATIC", accessible->name, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, Handle,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)), instance, nullptr))
+            throw std::runtime_error("Cannot create the window's controls.");
+        const HWND control = ::CreateWindowExW(entry.exStyle, entry.windowClass, entry.text, entry.style, entry.left,
+                                               entry.top, entry.width, entry.height, Handle,
+                                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance,
+                                               nullptr);
+        if (!control)
+            throw std::runtime_error("Cannot create the window's controls.");
+        if (accessible && accessible->description)
+            DescribeForScreenReaders(control, accessible->description);
+        switch (entry.id) {
+        case form1::kEdit1: Edit1 = control; break;
+        case form1::kButton1: Button1 = control; break;
+        case form1::kCheckBox1: CheckBox1 = control; break;
+        case form1::kEdit2: Edit2 = control; break;
+        }
+    }
+}
+
+void TForm1::LayOut(UINT dpi, const RECT &place)
+{
+    const form1::WindowLayout &form = form1::kForm1;
+    const HFONT font = ::CreateFontW(form1::Scaled(form.fontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_DONTCARE, form.fontFace);
+    // Without a new font the controls keep the one they have (at first, the
+    // system's).
+    if (font)
+        ::SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (const form1::ControlLayout &entry : form1::kControls) {
+        const HWND control = ::GetDlgItem(Handle, entry.id);
+        if (font)
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        ::SetWindowPos(control, nullptr, form1::Scaled(entry.left, dpi), form1::Scaled(entry.top, dpi),
+                       form1::Scaled(entry.width, dpi), form1::Scaled(entry.height, dpi),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(control, nullptr, TRUE);
+    }
+    if (font) {
+        if (m_font)
+            ::DeleteObject(m_font);
+        m_font = font;
+    }
+    // The window moves last: a move onto a monitor of another DPI lays the
+    // window out again, from the start, for that DPI.
+    ::SetWindowPos(Handle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
