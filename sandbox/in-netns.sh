@@ -80,7 +80,12 @@ if ! command -v python3 >/dev/null; then
     echo "SKIPPED: python3 is needed to keep the test VPN's tun device running" >&2
     exit 77
 fi
-ip tuntap add mode tun name vpn0
+# Where /dev/net/tun is root's alone (no udev rule opened it to everyone),
+# only root can make one.
+if ! why=$(ip tuntap add mode tun name vpn0 2>&1); then
+    echo "SKIPPED: cannot make the test VPN's tun device (/dev/net/tun: ${why})" >&2
+    exit 77
+fi
 ip addr add 192.0.2.225 peer 192.0.2.226 dev vpn0
 python3 -c '
 import fcntl, os, struct, sys
