@@ -21,6 +21,10 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 require_netns
 require_tools xdotool openbox ip
 scratch_start
+# Windows has no addresses with labels of their own (lw2:1). Wine 8 lists
+# such a Linux address under no adapter, or at times as the first address
+# of another one, which would send from it a second time out of lw2.
+ip addr del 198.51.100.3/24 dev lw2
 before_cleanup=wine_stop
 wine_start
 

@@ -83,7 +83,7 @@ TEST(OnTheTestNetwork, LeavesNoSocketHandleOpen)
 TEST(OnTwoLans, EachLanIsReachedByItsFirstAddressInInterfaceOrder)
 {
     REQUIRE_NETWORK("lans");
-    // The two LANs first, in index order, lw2 once though it has three
+    // The two LANs first, in index order, lw2 once though it has two
     // addresses; not the loopback adapter nor the one that is down. Wine
     // reports the card without carrier (lw6) as up, where Windows has it
     // down, and the tun device (vpn0) as an adapter of type "other", not a
@@ -92,8 +92,7 @@ TEST(OnTwoLans, EachLanIsReachedByItsFirstAddressInInterfaceOrder)
     ASSERT_GE(lans.size(), 2u);
     EXPECT_EQ(lans[0], "192.0.2.1");
     EXPECT_EQ(lans[1], "198.51.100.1");
-    EXPECT_THAT(lans, testing::Each(testing::Not(testing::AnyOf("127.0.0.1", "192.0.2.129", "198.51.100.2",
-                                                                "198.51.100.3"))));
+    EXPECT_THAT(lans, testing::Each(testing::Not(testing::AnyOf("127.0.0.1", "192.0.2.129", "198.51.100.2"))));
 }
 
 // The script checks that each LAN's wire gets exactly this one packet.
