@@ -1,0 +1,122 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs a command in a fresh clone of this project, inside a fresh root of a
+# Debian release made from Debian's own packages: how lanwake is tried on a
+# release other than the machine's own (CI runs ./test.sh this way on
+# Debian 13).
+#
+#   scripts/debian-root.sh [--keep] RELEASE [COMMAND [ARG...]]
+#
+#   RELEASE   a Debian code name: trixie (13), bookworm (12), ...
+#   COMMAND   run in the clone's top folder, as root; ./test.sh if none
+#   --keep    leave the root in place afterwards (its path is printed)
+#
+# The root is made by debootstrap under $LANWAKE_ROOTS (default /var/tmp),
+# never in anyone's home, and removed afterwards unless --keep is given.
+# The packages debootstrap and apt-get download are kept in
+# $LANWAKE_ROOT_CACHE/RELEASE (default /var/cache/lanwake-debian-root), so the
+# next root of the same release downloads only what changed; nothing that is
+# built is kept.
+#
+# The clone is of HEAD: uncommitted changes are not in it, as in CI.
+#
+# The root is entered with a mount namespace of its own and pivot_root, not
+# chroot: the kernel refuses user namespaces (unshare -rn, which every test
+# that sends needs) to a process whose root is not the root of its mount
+# namespace. Its mounts (/proc, /sys, /dev, the cache) are made in that
+# namespace only, so none is left behind on the machine, whatever happens.
+# The network namespace is the machine's: apt-get needs Debian's mirror; the
+# tests make namespaces of their own before anything sends.
+#
+# Needs root (re-runs itself with sudo otherwise), debootstrap, unshare
+# (util-linux) and git. Exits with the command's status.
+set -eu
+
+keep=
+if [ "${1:-}" = --keep ]; then
+    keep=1
+    shift
+fi
+if [ $# -lt 1 ]; then
+    echo "usage: $0 [--keep] RELEASE [COMMAND [ARG...]]" >&2
+    exit 2
+fi
+release=$1
+shift
+[ $# -gt 0 ] || set -- ./test.sh
+
+repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=LANWAKE_ROOTS,LANWAKE_ROOT_CACHE,LANWAKE_MIRROR,CI \
+        "$repo/scripts/debian-root.sh" ${keep:+--keep} "$release" "$@"
+fi
+
+for tool in debootstrap unshare git; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "debian-root.sh: needs $tool (Debian packages debootstrap, util-linux, git)" >&2
+        exit 1
+    fi
+done
+
+mirror=${LANWAKE_MIRROR:-http://deb.debian.org/debian}
+cache=${LANWAKE_ROOT_CACHE:-/var/cache/lanwake-debian-root}/$release
+mkdir -p "$cache"
+root=$(mktemp -d "${LANWAKE_ROOTS:-/var/tmp}/lanwake-$release.XXXXXXXX")
+chmod 755 "$root"
+
+cleanup() {
+    if [ -n "$keep" ]; then
+        echo "debian-root.sh: the root is kept in $root"
+    else
+        # The root's mounts lived in a namespace that is gone, so nothing
+        # here is mounted; --one-file-system still keeps rm inside the root.
+        rm -rf --one-file-system "$root"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+started=$(date +%s)
+echo "== debian-root.sh: a fresh $release root in $root"
+# debootstrap mounts /proc and /sys in the root while it installs: in a
+# mount namespace of its own, so that a failure cannot leave them mounted.
+unshare --mount --propagation private \
+    debootstrap --variant=minbase --include=ca-certificates,git,sudo \
+        --cache-dir="$cache" "$release" "$root" "$mirror"
+
+# The release's updates and security fixes, as on a machine installed today.
+cat >"$root/etc/apt/sources.list" <<EOF
+deb $mirror $release main
+deb $mirror $release-updates main
+deb ${mirror%/debian}/debian-security $release-security main
+EOF
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+# apt-get keeps what it downloads in the cache, mounted at its archives.
+mkdir -p "$cache/archives/partial"
+
+git clone --quiet --no-hardlinks "$repo" "$root/src/lanwake"
+echo "== debian-root.sh: $(git -C "$root/src/lanwake" log -1 --format='%h %s' | cut -c1-72)"
+echo "== debian-root.sh: root made in $(($(date +%s) - started)) s; running $*"
+
+status=0
+LANWAKE_ROOT=$root LANWAKE_CACHE=$cache \
+unshare --mount --propagation private sh -eu -c '
+    mount --bind "$LANWAKE_ROOT" "$LANWAKE_ROOT"
+    mount -t proc proc "$LANWAKE_ROOT/proc"
+    mount --rbind /sys "$LANWAKE_ROOT/sys"
+    mount --rbind /dev "$LANWAKE_ROOT/dev"
+    mount -t tmpfs -o mode=1777 tmpfs "$LANWAKE_ROOT/tmp"
+    mount --bind "$LANWAKE_CACHE/archives" "$LANWAKE_ROOT/var/cache/apt/archives"
+    cd "$LANWAKE_ROOT"
+    mkdir -p .old-root
+    pivot_root . .old-root
+    umount -l /.old-root
+    rmdir /.old-root
+    cd /src/lanwake
+    exec env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} "$@"
+' debian-root "$@" || status=$?
+
+echo "== debian-root.sh: $* exited with $status after $(($(date +%s) - started)) s in all"
+exit "$status"
