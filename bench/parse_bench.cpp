@@ -15,7 +15,9 @@ void parseAndBuild(benchmark::State &state, std::string_view text)
         // Lets the compiler assume the text may have changed, so no call is
         // hoisted out of the loop.
         benchmark::DoNotOptimize(text);
-        const auto packet = wake::BuildMagicPacket(wake::ParseHardwareAddress(text));
+        auto packet = wake::BuildMagicPacket(wake::ParseHardwareAddress(text));
+        // Not const: Google Benchmark 1.9 deprecates DoNotOptimize on a const
+        // object, which the compiler may assume unchanged.
         benchmark::DoNotOptimize(packet);
     }
 }

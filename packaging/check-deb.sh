@@ -70,10 +70,12 @@ dependencies)
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
     # dpkg-shlibdeps names the libraries' packages with their versions; a
-    # hand-written or empty list would lack them.
+    # hand-written or empty list would lack them. Debian 13 renamed
+    # libqt6core6 libqt6core6t64 in its move to a 64-bit time_t, and that is
+    # the name dpkg-shlibdeps gives there.
     for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
         case ", $depends" in
-        *", $library (>= "*) ;;
+        *", $library (>= "* | *", ${library}t64 (>= "*) ;;
         *) fail "Depends names no $library (>= version)" ;;
         esac
     done

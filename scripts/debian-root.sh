@@ -11,6 +11,11 @@
 #   COMMAND   run in the clone's top folder, as root; ./test.sh if none
 #   --keep    leave the root in place afterwards (its path is printed)
 #
+#   scripts/debian-root.sh --enter DIR [COMMAND [ARG...]]
+#
+#   enters a root that --keep left, as it is: no new root, no new clone, and
+#   the root stays (to go on where a run stopped)
+#
 # The root is made by debootstrap under $LANWAKE_ROOTS (default /var/tmp),
 # never in anyone's home, and removed afterwards unless --keep is given.
 # The packages debootstrap and apt-get download are kept in
@@ -28,29 +33,34 @@
 # The network namespace is the machine's: apt-get needs Debian's mirror; the
 # tests make namespaces of their own before anything sends.
 #
-# Needs root (re-runs itself with sudo otherwise), debootstrap, unshare
+# Needs root (runs itself again with sudo otherwise), debootstrap, unshare
 # (util-linux) and git. Exits with the command's status.
 set -eu
 
-keep=
-if [ "${1:-}" = --keep ]; then
-    keep=1
-    shift
-fi
-if [ $# -lt 1 ]; then
-    echo "usage: $0 [--keep] RELEASE [COMMAND [ARG...]]" >&2
-    exit 2
-fi
-release=$1
-shift
-[ $# -gt 0 ] || set -- ./test.sh
-
-repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=LANWAKE_ROOTS,LANWAKE_ROOT_CACHE,LANWAKE_MIRROR,CI \
-        "$repo/scripts/debian-root.sh" ${keep:+--keep} "$release" "$@"
+        "$(cd "$(dirname "$0")" && pwd)/debian-root.sh" "$@"
 fi
+
+usage() {
+    echo "usage: $0 [--keep] RELEASE [COMMAND [ARG...]]" >&2
+    echo "       $0 --enter DIR [COMMAND [ARG...]]" >&2
+    exit 2
+}
+keep=
+root=
+case "${1:-}" in
+--keep) keep=1; shift ;;
+--enter) [ $# -ge 2 ] || usage; keep=1; root=$2; shift 2 ;;
+esac
+if [ -n "$root" ]; then
+    release=$(. "$root/etc/os-release" && echo "$VERSION_CODENAME")
+else
+    [ $# -ge 1 ] || usage
+    release=$1
+    shift
+fi
+[ $# -gt 0 ] || set -- ./test.sh
 
 for tool in debootstrap unshare git; do
     if ! command -v "$tool" >/dev/null; then
@@ -59,46 +69,48 @@ for tool in debootstrap unshare git; do
     fi
 done
 
+repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 mirror=${LANWAKE_MIRROR:-http://deb.debian.org/debian}
 cache=${LANWAKE_ROOT_CACHE:-/var/cache/lanwake-debian-root}/$release
-mkdir -p "$cache"
-root=$(mktemp -d "${LANWAKE_ROOTS:-/var/tmp}/lanwake-$release.XXXXXXXX")
-chmod 755 "$root"
-
-cleanup() {
-    if [ -n "$keep" ]; then
-        echo "debian-root.sh: the root is kept in $root"
-    else
-        # The root's mounts lived in a namespace that is gone, so nothing
-        # here is mounted; --one-file-system still keeps rm inside the root.
-        rm -rf --one-file-system "$root"
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-started=$(date +%s)
-echo "== debian-root.sh: a fresh $release root in $root"
-# debootstrap mounts /proc and /sys in the root while it installs: in a
-# mount namespace of its own, so that a failure cannot leave them mounted.
-unshare --mount --propagation private \
-    debootstrap --variant=minbase --include=ca-certificates,git,sudo \
-        --cache-dir="$cache" "$release" "$root" "$mirror"
-
-# The release's updates and security fixes, as on a machine installed today.
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror $release main
-deb $mirror $release-updates main
-deb ${mirror%/debian}/debian-security $release-security main
-EOF
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-# apt-get keeps what it downloads in the cache, mounted at its archives.
 mkdir -p "$cache/archives/partial"
+started=$(date +%s)
 
-git clone --quiet --no-hardlinks "$repo" "$root/src/lanwake"
-echo "== debian-root.sh: $(git -C "$root/src/lanwake" log -1 --format='%h %s' | cut -c1-72)"
-echo "== debian-root.sh: root made in $(($(date +%s) - started)) s; running $*"
+if [ -z "$root" ]; then
+    root=$(mktemp -d "${LANWAKE_ROOTS:-/var/tmp}/lanwake-$release.XXXXXXXX")
+    chmod 755 "$root"
+    cleanup() {
+        if [ -n "$keep" ]; then
+            echo "debian-root.sh: the root is kept in $root"
+        else
+            # The root's mounts lived in a namespace that is gone, so nothing
+            # in it is mounted; --one-file-system still keeps rm inside it.
+            rm -rf --one-file-system "$root"
+        fi
+    }
+    trap cleanup EXIT
+    trap 'exit 130' INT TERM
 
+    echo "== debian-root.sh: a fresh $release root in $root"
+    # debootstrap mounts /proc and /sys in the root while it installs: in a
+    # mount namespace of its own, so that a failure cannot leave them mounted.
+    unshare --mount --propagation private \
+        debootstrap --variant=minbase --include=ca-certificates,git,sudo \
+            --cache-dir="$cache" "$release" "$root" "$mirror"
+
+    # The release's updates and security fixes, as on a machine installed
+    # today.
+    security=${mirror%/debian}/debian-security
+    printf 'deb %s %s main\n' "$mirror" "$release" "$mirror" "$release-updates" \
+        "$security" "$release-security" >"$root/etc/apt/sources.list"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+    git clone --quiet --no-hardlinks "$repo" "$root/src/lanwake"
+    echo "== debian-root.sh: root made in $(($(date +%s) - started)) s"
+fi
+echo "== debian-root.sh: $release, $(git -C "$root/src/lanwake" log -1 --format='%h %s' | cut -c1-60)"
+echo "== debian-root.sh: running $*"
+
+# apt-get keeps what it downloads in the cache, mounted at its archives.
 status=0
 LANWAKE_ROOT=$root LANWAKE_CACHE=$cache \
 unshare --mount --propagation private sh -eu -c '

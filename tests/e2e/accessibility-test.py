@@ -41,6 +41,13 @@ def within(seconds, probe):
 
 
 def role(accessible):
+    """The role's value. Its name is only for people to read: AT-SPI 2.56
+    (Debian 13) calls a push button "button", where 2.46 (Debian 12) says
+    "push button"."""
+    return accessible.getRole()
+
+
+def role_name(accessible):
     return accessible.getRoleName()
 
 
@@ -69,17 +76,10 @@ def window(app, title):
     return None
 
 
-def find(parent, role_name, name=None):
-    for child in descendants(parent):
-        if role(child) == role_name and (name is None or child.name == name):
-            return child
-    return None
-
-
 def do_action(accessible, action_name):
     action = accessible.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    check(action_name in names, f"{role(accessible)} '{accessible.name}' offers the action {action_name} ({names})")
+    check(action_name in names, f"{role_name(accessible)} '{accessible.name}' offers the action {action_name} ({names})")
     if action_name in names:
         action.doAction(names.index(action_name))
 
@@ -95,10 +95,10 @@ def read_box(app, title):
     if box is None:
         return None, None, None
     # The icon is a label too, with no name.
-    message = next((c.name for c in descendants(box) if role(c) == "label" and c.name), None)
-    print(f"  {role(box)}, {box.name!r}, {box.description!r}: {message!r}")
+    message = next((c.name for c in descendants(box) if role(c) == pyatspi.ROLE_LABEL and c.name), None)
+    print(f"  {role_name(box)}, {box.name!r}, {box.description!r}: {message!r}")
     default = next((c for c in descendants(box)
-                    if role(c) == "push button" and has_state(c, pyatspi.STATE_IS_DEFAULT)), None)
+                    if role(c) == pyatspi.ROLE_PUSH_BUTTON and has_state(c, pyatspi.STATE_IS_DEFAULT)), None)
     return box, message, default
 
 
@@ -127,23 +127,24 @@ def run(pid, title):
     check(form is not None, "the window Form1 is on the bus")
     if form is None:
         return
-    check(role(form) == "frame", f"the window is a frame (is {role(form)})")
+    check(role(form) == pyatspi.ROLE_FRAME, f"the window is a frame (is {role_name(form)})")
 
     controls = {c.name: c for c in form}
     print("a screen reader hears:")
     for control in form:
-        print(f"  {role(control)}, {control.name!r}, {control.description!r}")
+        print(f"  {role_name(control)}, {control.name!r}, {control.description!r}")
 
     # Role, name and the description's key words, in tab order.
     expected = [
-        ("text", "MAC address", None),
-        ("push button", "Send", None),
-        ("check box", "CheckBox1", "repeat mode"),
-        ("text", "Repeat period in milliseconds", "milliseconds"),
+        (pyatspi.ROLE_TEXT, "MAC address", None),
+        (pyatspi.ROLE_PUSH_BUTTON, "Send", None),
+        (pyatspi.ROLE_CHECK_BOX, "CheckBox1", "repeat mode"),
+        (pyatspi.ROLE_TEXT, "Repeat period in milliseconds", "milliseconds"),
     ]
     seen = [(role(c), c.name) for c in form]
-    check(seen == [(r, n) for r, n, _ in expected], f"the controls' roles and names: {seen}")
-    for role_name, name, words in expected:
+    check(seen == [(r, n) for r, n, _ in expected],
+          f"the controls' roles and names: {[(role_name(c), c.name) for c in form]}")
+    for _, name, words in expected:
         control = controls.get(name)
         if control is None or words is None:
             continue
@@ -172,7 +173,7 @@ def run(pid, title):
     check(box is not None, "an error box comes up for the period 2.5")
     if box is None:
         return
-    check(role(box) == "alert", f"the error box is an alert (is {role(box)})")
+    check(role(box) == pyatspi.ROLE_ALERT, f"the error box is an alert (is {role_name(box)})")
     check(message is not None and message.startswith("Interval must be"), f"the error box reads {message!r}")
     check(default is not None and default.name == "OK", "the error box's default button is OK")
     # The description gives the same range as the refusal.
@@ -193,7 +194,7 @@ def run(pid, title):
     check(box is not None, "the notice comes up after the first tick")
     if box is None:
         return
-    check(role(box) == "alert", f"the notice is an alert (is {role(box)})")
+    check(role(box) == pyatspi.ROLE_ALERT, f"the notice is an alert (is {role_name(box)})")
     check(message == "p", f"the notice reads {message!r}")
     check(default is not None and default.name == "OK", "the notice's default button is OK")
 
