@@ -33,8 +33,8 @@
 # The network namespace is the machine's: apt-get needs Debian's mirror; the
 # tests make namespaces of their own before anything sends.
 #
-# Needs root (runs itself again with sudo otherwise), debootstrap, unshare
-# (util-linux) and git. Exits with the command's status.
+# Needs root (runs itself again with sudo otherwise); installs debootstrap
+# where it is missing. Exits with the command's status.
 set -eu
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -62,12 +62,8 @@ else
 fi
 [ $# -gt 0 ] || set -- ./test.sh
 
-for tool in debootstrap unshare git; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "debian-root.sh: needs $tool (Debian packages debootstrap, util-linux, git)" >&2
-        exit 1
-    fi
-done
+. "$(dirname "$0")/deps.sh"
+need_packages debootstrap util-linux git
 
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 mirror=${LANWAKE_MIRROR:-http://deb.debian.org/debian}
