@@ -38,7 +38,8 @@ Socket openUdp();
 //   Linux    up and running and able to broadcast, not loopback, not
 //            point-to-point; by its first IPv4 address
 //   Windows  up, not loopback, a tunnel or dial-up (PPP); by its first IPv4
-//            address that is usable (not a duplicate, not still tentative)
+//            address that is usable (not a duplicate, not still tentative,
+//            not deprecated)
 // Empty where there is none, and where the system cannot list them.
 std::vector<std::string> localNetworkAddresses();
 
