@@ -19,6 +19,11 @@
 #   vpn0   a tun device, 192.0.2.225 to 192.0.2.226, point-to-point, kept
 #          running by a reader that drains it; the default route's device
 #
+# lw0 has index 200 and lw2 index 260. Older kernels (Debian 12's 6.1) list
+# addresses by a hash of the index (its last 8 bits), which puts lw2 (260: 4)
+# before lw0 (200): so a list that must come in index order is seen to be
+# sorted. Newer kernels list them in index order themselves.
+#
 # Works as root and, where the kernel allows unprivileged user namespaces,
 # as anyone. When no namespace can be made it prints why and exits 77, which
 # CTest reports as skipped; it never falls back to the host network.
@@ -44,8 +49,8 @@ fi
 
 ip link set lo up
 # The peers hear their own namespace's packets: accept sources that are local.
-veth() { # name, peer
-    ip link add "$1" type veth peer name "$2"
+veth() { # name, peer[, index]
+    ip link add "$1" ${3:+index "$3"} type veth peer name "$2"
     echo 1 >"/proc/sys/net/ipv4/conf/$2/accept_local"
 }
 
@@ -62,7 +67,7 @@ fi
 # interface sends here is one a test made.
 echo 1 >/proc/sys/net/ipv6/conf/all/disable_ipv6
 echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6
-for pair in "lw0 lw1" "lw2 lw3" "lw4 lw5" "lw6 lw7"; do
+for pair in "lw0 lw1 200" "lw2 lw3 260" "lw4 lw5" "lw6 lw7"; do
     veth $pair
 done
 ip addr add 192.0.2.1/25 dev lw0

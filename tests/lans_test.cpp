@@ -156,7 +156,9 @@ protected:
 TEST_F(Lans, EachLanIsReachedByItsFirstAddressInInterfaceOrder)
 {
     // Not lo, lw4 (down), lw6 (no carrier) nor vpn0 (point-to-point); lw2
-    // once, though it has three addresses, one of them labelled lw2:1.
+    // once, though it has three addresses, one of them labelled lw2:1. lw0
+    // (index 200) before lw2 (index 260), which a kernel that lists by the
+    // index's hash puts first.
     EXPECT_THAT(wake::system::localNetworkAddresses(), ElementsAre("192.0.2.1", "198.51.100.1"));
 }
 
@@ -217,15 +219,20 @@ TEST_F(Lans, WithEveryLanDownTheRoutesChoose)
 
 TEST_F(Lans, ALanThatFailsWhileAnotherWorksIsNoError)
 {
-    failFrom = {{"192.0.2.1", EPERM}};
-    wake::SendMagicPacket(kAddressText);
-    expectOnePacket(*m_lan2, "LAN 2");
-    EXPECT_FALSE(m_lan1->receive(kNothing));
-
-    failFrom = {{"198.51.100.1", EPERM}};
-    wake::SendMagicPacket(kAddressText);
-    expectOnePacket(*m_lan1, "LAN 1");
-    EXPECT_FALSE(m_lan2->receive(kNothing));
+    struct Row {
+        const char *failing; // the LAN's address
+        sandbox::Receiver &failingWire;
+        sandbox::Receiver &workingWire;
+        const char *working;
+    };
+    const Row rows[] = {{"192.0.2.1", *m_lan1, *m_lan2, "LAN 2"}, {"198.51.100.1", *m_lan2, *m_lan1, "LAN 1"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.failing);
+        failFrom = {{row.failing, EPERM}};
+        wake::SendMagicPacket(kAddressText);
+        expectOnePacket(row.workingWire, row.working);
+        EXPECT_FALSE(row.failingWire.receive(kNothing));
+    }
 }
 
 TEST_F(Lans, WhenEveryLanFailsTheFirstLansErrorIsRaised)

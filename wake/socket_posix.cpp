@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// POSIX sockets beneath wake/systemsocket.h.
+// Linux's sockets (glibc) beneath wake/systemsocket.h.
 #include "wake/socketerror.h"
 #include "wake/systemsocket.h"
 
@@ -7,8 +7,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <ifaddrs.h>
-#include <linux/if_packet.h>
-#include <map>
+#include <memory>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <string.h> // strerrordesc_np
@@ -37,47 +36,39 @@ Socket openUdp()
 
 std::vector<std::string> localNetworkAddresses()
 {
-    ifaddrs *list = nullptr;
-    if (::getifaddrs(&list) != 0)
+    ifaddrs *first = nullptr;
+    if (::getifaddrs(&first) != 0)
         return {};
+    const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> list(first, &::freeifaddrs);
 
-    // getifaddrs lists each interface once for its link (AF_PACKET, which
-    // carries its index where it has a hardware address) and once for each
-    // address. An address carries the address's label as its name, which is
-    // the interface's name or, for an address added with a label, that name,
-    // a colon and more; a colon is never part of an interface's name.
+    // getifaddrs lists each address under the address's label: the
+    // interface's name or, for an address added with a label, that name, a
+    // colon and more; a colon is never part of an interface's name.
     constexpr unsigned kWanted = IFF_UP | IFF_RUNNING | IFF_BROADCAST;
-    std::map<std::string, unsigned> indexOf;
-    std::vector<std::pair<std::string, std::string>> found; // interface, address
-    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr)
-            continue;
-        const std::string label = entry->ifa_name;
-        if (entry->ifa_addr->sa_family == AF_PACKET) {
-            indexOf[label] = static_cast<unsigned>(reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr)->sll_ifindex);
-            continue;
-        }
-        if (entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & kWanted) != kWanted ||
+    struct Found {
+        unsigned index;
+        std::string interface;
+        std::string address;
+    };
+    std::vector<Found> found;
+    for (const ifaddrs *entry = list.get(); entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & kWanted) != kWanted ||
             (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)) != 0)
             continue;
+        const std::string label = entry->ifa_name;
         const std::string interface = label.substr(0, label.find(':'));
-        if (std::any_of(found.begin(), found.end(), [&](const auto &f) { return f.first == interface; }))
+        if (std::any_of(found.begin(), found.end(), [&](const Found &f) { return f.interface == interface; }))
             continue; // the interface's first address is the one it is reached by
         char text[INET_ADDRSTRLEN];
         const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
         if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-            found.emplace_back(interface, text);
+            found.push_back({::if_nametoindex(interface.c_str()), interface, text});
     }
-    ::freeifaddrs(list);
 
-    for (const auto &f : found)
-        if (!indexOf.contains(f.first))
-            indexOf[f.first] = ::if_nametoindex(f.first.c_str());
-    std::stable_sort(found.begin(), found.end(),
-                     [&](const auto &a, const auto &b) { return indexOf[a.first] < indexOf[b.first]; });
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.index < b.index; });
     std::vector<std::string> addresses;
-    for (auto &f : found)
-        addresses.push_back(std::move(f.second));
+    for (Found &f : found)
+        addresses.push_back(std::move(f.address));
     return addresses;
 }
 

@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Windows Sockets 2 (ws2_32) beneath wake/systemsocket.h.
+#include "wake/localnetworks_win32.h"
 #include "wake/socketerror.h"
 #include "wake/systemsocket.h"
-
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <windows.h>
-
-#include <iphlpapi.h>
 
 #include <algorithm>
 #include <vector>
@@ -68,7 +63,6 @@ Socket openUdp()
 
 std::vector<std::string> localNetworkAddresses()
 {
-    startWinsock(); // for inet_ntop
     // Windows documents a first buffer of 15 KB as enough for most machines;
     // a larger one is asked for when adapters come between two calls.
     // ULONGLONG elements align the buffer as IP_ADAPTER_ADDRESSES needs.
@@ -85,13 +79,18 @@ std::vector<std::string> localNetworkAddresses()
     }
     if (result != NO_ERROR)
         return {};
+    return localNetworkAddresses(reinterpret_cast<const IP_ADAPTER_ADDRESSES *>(buffer.data()));
+}
 
-    // Adapters that are up, other than loopback, tunnels and dial-up (PPP),
-    // each by its first IPv4 address, a link-local 169.254 one included: two
-    // computers on one cable have nothing else.
+std::vector<std::string> localNetworkAddresses(const IP_ADAPTER_ADDRESSES *adapters)
+{
+    startWinsock(); // for inet_ntop
+    // A link-local 169.254 address counts: two computers on one cable have
+    // nothing else. An address that is a duplicate, still tentative or
+    // deprecated cannot be bound, or should not be; the adapter's next one
+    // is tried.
     std::vector<std::pair<IF_INDEX, std::string>> found;
-    for (const IP_ADAPTER_ADDRESSES *adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES *>(buffer.data()); adapter;
-         adapter = adapter->Next) {
+    for (const IP_ADAPTER_ADDRESSES *adapter = adapters; adapter; adapter = adapter->Next) {
         if (adapter->OperStatus != IfOperStatusUp || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK ||
             adapter->IfType == IF_TYPE_TUNNEL || adapter->IfType == IF_TYPE_PPP)
             continue;
@@ -99,7 +98,7 @@ std::vector<std::string> localNetworkAddresses()
              unicast = unicast->Next) {
             const SOCKADDR *address = unicast->Address.lpSockaddr;
             char text[INET_ADDRSTRLEN];
-            if (address && address->sa_family == AF_INET &&
+            if (address && address->sa_family == AF_INET && unicast->DadState == IpDadStatePreferred &&
                 ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(address)->sin_addr, text, sizeof text)) {
                 found.emplace_back(adapter->IfIndex, text);
                 break;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The few socket calls a send needs, one file per platform behind them:
-// socket_posix.cpp (POSIX sockets) and socket_win32.cpp (Windows Sockets 2).
+// socket_posix.cpp (Linux) and socket_win32.cpp (Windows Sockets 2).
 // Everything above them -- the client, the packet, SendMagicPacket -- is the
 // same code on both. Only wake/'s own files call these; idudpclient.h
 // includes this header for the Socket type alone, which TIdUDPClient holds.
@@ -32,11 +32,15 @@ std::string describe(int code);
 // none to be had.
 Socket openUdp();
 
-// The local networks a broadcast can reach: for each network interface that
-// is up and running and can broadcast -- not loopback, not point-to-point --
-// its first IPv4 address, as a literal. One address per interface, in the
-// system's interface order. Empty where there is none, and where the system
-// cannot list them.
+// The local networks a broadcast can reach, each by one IPv4 address of its
+// interface, as a literal, in the order of the interfaces' indexes. Which
+// interfaces count is each system's own:
+//   Linux    up and running and able to broadcast, not loopback, not
+//            point-to-point; by its first IPv4 address
+//   Windows  up, not loopback, a tunnel or dial-up (PPP); by its first IPv4
+//            address that is usable (not a duplicate, not still tentative,
+//            not deprecated)
+// Empty where there is none, and where the system cannot list them.
 std::vector<std::string> localNetworkAddresses();
 
 // Binds the socket to the IPv4 literal `address`, on a port the system

@@ -21,7 +21,7 @@ struct Accessibility {
     ObjectFromLresultFunction objectFromLresult = nullptr;
     SysAllocStringFunction sysAllocString = nullptr;
 
-    bool loaded() const { return createStdAccessibleObject && lresultFromObject && objectFromLresult && sysAllocString; }
+    bool complete() const { return createStdAccessibleObject && lresultFromObject && objectFromLresult && sysAllocString; }
 };
 
 template <typename Function> Function Find(HMODULE module, const char *name)
@@ -41,7 +41,7 @@ HMODULE LoadSystemLibrary(const wchar_t *name)
     return ::LoadLibraryW(path);
 }
 
-const Accessibility &Loaded()
+const Accessibility &LoadAccessibility()
 {
     static const Accessibility accessibility = [] {
         Accessibility found;
@@ -66,13 +66,32 @@ const Accessibility &Loaded()
 
 bool IsSelf(const VARIANT &child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
+// Asks `inner` for interface `T`; nullptr where it has none.
+template <typename T> T *Interface(IUnknown *inner)
+{
+    void *found = nullptr;
+    return SUCCEEDED(inner->QueryInterface(__uuidof(T), &found)) ? static_cast<T *>(found) : nullptr;
+}
+
 // Windows' object for a control, with a description of its own. Every
-// other property and method is the inner object's; so are the other
-// interfaces it has (IEnumVARIANT, IOleWindow: WindowFromAccessibleObject).
-class DescribedAccessible final : public IAccessible {
+// other property and method is the inner object's, and so are the other
+// interfaces a screen reader asks for (IEnumVARIANT for the children,
+// IOleWindow for WindowFromAccessibleObject, IServiceProvider), where the
+// inner object has them: but they are reached through this object, as COM
+// requires of one object, so that each of them leads back to it and to its
+// description. Any other interface of the inner object stays hidden.
+class DescribedAccessible final : public IAccessible,
+                                  public IEnumVARIANT,
+                                  public IOleWindow,
+                                  public IServiceProvider {
 public:
     DescribedAccessible(IAccessible *inner, const wchar_t *description, const Accessibility &accessibility)
-        : m_inner(inner), m_description(description), m_accessibility(accessibility)
+        : m_inner(inner),
+          m_children(Interface<IEnumVARIANT>(inner)),
+          m_window(Interface<IOleWindow>(inner)),
+          m_services(Interface<IServiceProvider>(inner)),
+          m_description(description),
+          m_accessibility(accessibility)
     {
         m_inner->AddRef();
     }
@@ -84,12 +103,19 @@ public:
     {
         if (!object)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        *object = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible)
             *object = static_cast<IAccessible *>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_inner->QueryInterface(iid, object);
+        else if (iid == __uuidof(IEnumVARIANT) && m_children)
+            *object = static_cast<IEnumVARIANT *>(this);
+        else if (iid == __uuidof(IOleWindow) && m_window)
+            *object = static_cast<IOleWindow *>(this);
+        else if (iid == __uuidof(IServiceProvider) && m_services)
+            *object = static_cast<IServiceProvider *>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&m_references)); }
     ULONG STDMETHODCALLTYPE Release() override
@@ -100,7 +126,7 @@ public:
         return static_cast<ULONG>(left);
     }
 
-    // IDispatch
+    // IDispatch: a late-bound read of the description is ours as well.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override { return m_inner->GetTypeInfoCount(count); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo **info) override
     {
@@ -114,6 +140,16 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS *parameters,
                                      VARIANT *result, EXCEPINFO *exception, UINT *argumentError) override
     {
+        if (id == DISPID_ACC_DESCRIPTION && (flags & DISPATCH_PROPERTYGET) && result &&
+            DescriptionIsOfSelf(parameters)) {
+            BSTR description = nullptr;
+            const HRESULT got = get_accDescription(Self(), &description);
+            if (SUCCEEDED(got)) {
+                result->vt = VT_BSTR;
+                result->bstrVal = description;
+            }
+            return got;
+        }
         return m_inner->Invoke(id, iid, locale, flags, parameters, result, exception, argumentError);
     }
 
@@ -127,7 +163,6 @@ public:
         *description = m_accessibility.sysAllocString(m_description);
         return *description ? S_OK : E_OUTOFMEMORY;
     }
-
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override { return m_inner->get_accParent(parent); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG *count) override { return m_inner->get_accChildCount(count); }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **object) override
@@ -200,10 +235,68 @@ public:
         return m_inner->put_accValue(child, value);
     }
 
+    // IEnumVARIANT: the control's children.
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT *children, ULONG *fetched) override
+    {
+        return m_children->Next(count, children, fetched);
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override { return m_children->Skip(count); }
+    HRESULT STDMETHODCALLTYPE Reset() override { return m_children->Reset(); }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT **copy) override { return m_children->Clone(copy); }
+
+    // IOleWindow: the control's window.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND *window) override { return m_window->GetWindow(window); }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enter) override
+    {
+        return m_window->ContextSensitiveHelp(enter);
+    }
+
+    // IServiceProvider: asked for the accessible object itself, by any of
+    // its interfaces, the answer is this one; any other service is the
+    // inner object's.
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void **object) override
+    {
+        if (service == IID_IAccessible && SUCCEEDED(QueryInterface(iid, object)))
+            return S_OK;
+        return m_services->QueryService(service, iid, object);
+    }
+
 private:
-    ~DescribedAccessible() { m_inner->Release(); }
+    ~DescribedAccessible()
+    {
+        if (m_services)
+            m_services->Release();
+        if (m_window)
+            m_window->Release();
+        if (m_children)
+            m_children->Release();
+        m_inner->Release();
+    }
+
+    static VARIANT Self()
+    {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        return self;
+    }
+
+    // Whether the arguments of a late-bound accDescription name the
+    // control itself: its one argument, the child, left out or CHILDID_SELF.
+    static bool DescriptionIsOfSelf(const DISPPARAMS *parameters)
+    {
+        if (!parameters || parameters->cArgs == 0)
+            return true;
+        if (parameters->cArgs != 1 || parameters->cNamedArgs != 0)
+            return false;
+        const VARIANT &child = parameters->rgvarg[0];
+        return IsSelf(child) || (child.vt == VT_ERROR && child.scode == DISP_E_PARAMNOTFOUND);
+    }
 
     IAccessible *m_inner;
+    IEnumVARIANT *m_children;
+    IOleWindow *m_window;
+    IServiceProvider *m_services;
     const wchar_t *m_description;
     const Accessibility &m_accessibility;
     LONG m_references = 1;
@@ -217,13 +310,16 @@ struct Described {
 
 constexpr wchar_t kDescribedProperty[] = L"lanwake.Described";
 
-// The control's object, wrapped, as the answer to WM_GETOBJECT; 0 where
-// there is none to wrap, and then the control's own answer stands.
+// The control's object, wrapped, as the answer to WM_GETOBJECT. Where it
+// cannot be wrapped, the control's own answer stands: its object unwrapped,
+// or, where its object cannot be had, 0, and Windows makes its standard one.
 LRESULT DescribedObject(HWND control, const Described &described, WPARAM wParam, LRESULT ownAnswer)
 {
-    const Accessibility &accessibility = Loaded();
-    if (!accessibility.loaded())
+    const Accessibility &accessibility = LoadAccessibility();
+    if (!accessibility.complete())
         return ownAnswer;
+    // A control that answers for itself gives its object once: taken here,
+    // its answer is spent.
     IAccessible *inner = nullptr;
     const HRESULT found =
         ownAnswer > 0 ? accessibility.objectFromLresult(ownAnswer, IID_IAccessible, wParam,
@@ -231,13 +327,13 @@ LRESULT DescribedObject(HWND control, const Described &described, WPARAM wParam,
                       : accessibility.createStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
                                                                 reinterpret_cast<void **>(&inner));
     if (FAILED(found) || !inner)
-        return 0;
+        return ownAnswer > 0 ? 0 : ownAnswer;
     auto *wrapper = new (std::nothrow) DescribedAccessible(inner, described.text, accessibility);
+    IAccessible *const object = wrapper ? static_cast<IAccessible *>(wrapper) : inner;
+    const LRESULT answer = accessibility.lresultFromObject(IID_IAccessible, wParam, object);
+    if (wrapper)
+        wrapper->Release(); // the answer holds its own reference
     inner->Release();
-    if (!wrapper)
-        return 0;
-    const LRESULT answer = accessibility.lresultFromObject(IID_IAccessible, wParam, wrapper);
-    wrapper->Release(); // the answer holds its own reference
     return answer > 0 ? answer : 0;
 }
 

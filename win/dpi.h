@@ -7,6 +7,13 @@
 
 #include <windows.h>
 
+// Windows 10 asks a per-monitor-aware window for its size at a new DPI with
+// this message; the headers declare it only to programs built for Windows 10,
+// and lanwake is built for Windows 7, where the message never comes.
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
+
 // The system's DPI: the DPI of every monitor where Windows knows no other.
 UINT SystemDpi();
 

@@ -52,8 +52,7 @@ TForm1::~TForm1()
 void TForm1::Show(int showCommand)
 {
     ::ShowWindow(Handle, showCommand);
-    ::UpdateWindow(Handle);
-    ::SetFocus(Edit1);
+    ::UpdateWindow(Handle); // activated, Form1 gives the focus to Edit1 (OnActivate)
 }
 
 void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(Edit1)))); }
@@ -123,10 +122,21 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    LRESULT result = 0;
-    if (HandleKeyboardMessage(message, wParam, result))
-        return result;
     switch (message) {
+    case DM_GETDEFID:
+        return OnGetDefId();
+    case DM_SETDEFID:
+        return TRUE; // the default follows the focus; there is nothing to set
+    case WM_ACTIVATE:
+        // Activated while minimised, Form1 takes no focus: Windows' own
+        // handling follows.
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam))
+            break;
+        OnActivate(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus();
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             const HWND control = reinterpret_cast<HWND>(lParam);

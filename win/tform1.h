@@ -3,13 +3,6 @@
 
 #include <windows.h>
 
-// Windows 10 asks a per-monitor-aware window for its size at a new DPI with
-// this message; the headers declare it only to programs built for Windows 10,
-// and lanwake is built for Windows 7, where the message never comes.
-#ifndef WM_GETDPISCALEDSIZE
-#define WM_GETDPISCALEDSIZE 0x02E4
-#endif
-
 #include "win/ttimer.h"
 
 #include <exception>
@@ -48,7 +41,8 @@ public:
     void Timer1Timer();
 
 private:
-    // The window's messages (win/tform1.cpp).
+    // The window's messages (win/tform1.cpp), each handed on to its
+    // handler from one switch.
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void SendToEdit1Address();
@@ -57,10 +51,11 @@ private:
     // Places the controls and sets their font for `dpi`, then puts the
     // window at `place`, its outer rectangle.
     void LayOut(UINT dpi, const RECT &place);
-    // The keyboard (win/tform1keyboard.cpp). Answers the messages of the
-    // focus and the default button; false for any other, and where Windows'
-    // own handling is to follow.
-    bool HandleKeyboardMessage(UINT message, WPARAM wParam, LRESULT &result);
+    // The keyboard (win/tform1keyboard.cpp): the default button (DM_GETDEFID),
+    // and the focus as Form1 is left or comes back (WM_ACTIVATE, WM_SETFOCUS).
+    LRESULT OnGetDefId() const;
+    void OnActivate(bool active);
+    void OnSetFocus();
     // The keyboard focus over a box or a switch to another window: kept
     // when Form1 is left, given back to the same control when it returns.
     void SaveFocus();

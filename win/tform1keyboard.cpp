@@ -7,44 +7,32 @@
 #include "win/form1layout.h"
 #include "win/tapplication.h"
 
-bool TForm1::HandleKeyboardMessage(UINT message, WPARAM wParam, LRESULT &result)
+LRESULT TForm1::OnGetDefId() const
 {
-    switch (message) {
-    case DM_GETDEFID:
-        // Asked by the dialog manager (TApplication::Run) on Return and keypad
-        // Enter, and as Tab moves the focus. Form1 has no default button of
-        // its own: the push button that has the focus is the default, so
-        // Return presses it however the focus came there (Tab, a click), and
-        // on the edits and the check box there is none, and Return does
-        // nothing.
-        result = ::GetFocus() == Button1 ? MAKELRESULT(form1::kButton1, DC_HASDEFID) : 0;
-        return true;
-    case DM_SETDEFID:
-        // The default follows the focus; there is nothing to set.
-        result = TRUE;
-        return true;
-    case WM_ACTIVATE:
-        // As a dialog does: the control that had the focus when Form1 was
-        // left (for a box, another window) has it again when Form1 comes
-        // back, not Form1 itself. Minimised, Form1 takes no focus.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            SaveFocus();
-            result = 0;
-            return true;
-        }
-        if (HIWORD(wParam))
-            return false;
+    // Asked by the dialog manager (TApplication::Run) on Return and keypad
+    // Enter, and as Tab moves the focus. Form1 has no default button of its
+    // own: the push button that has the focus is the default, so Return
+    // presses it however the focus came there (Tab, a click), and on the
+    // edits and the check box there is none, and Return does nothing.
+    return ::GetFocus() == Button1 ? MAKELRESULT(form1::kButton1, DC_HASDEFID) : 0;
+}
+
+void TForm1::OnActivate(bool active)
+{
+    // As a dialog does: the control that had the focus when Form1 was left
+    // (for a box, another window) has it again when Form1 comes back, not
+    // Form1 itself.
+    if (active)
         ::SetFocus(FocusTarget());
-        result = 0;
-        return true;
-    case WM_SETFOCUS:
-        // The focus given to Form1 itself (restored from the task bar, say)
-        // goes on to its control.
-        ::SetFocus(FocusTarget());
-        result = 0;
-        return true;
-    }
-    return false;
+    else
+        SaveFocus();
+}
+
+void TForm1::OnSetFocus()
+{
+    // The focus given to Form1 itself (restored from the task bar, say) goes
+    // on to its control.
+    ::SetFocus(FocusTarget());
 }
 
 void TForm1::SaveFocus()

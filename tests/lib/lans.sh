@@ -14,15 +14,12 @@
 
 has_box() { [ -n "$(boxes)" ]; }
 
-# One press, both wires watched for longer than a datagram takes to come.
-press_with_wires_watched() {
-    listen 2 3 lw1
+# Both wires watched, for a press.
+watch_wires() {
+    listen 2 10 lw1
     lan1=$listener
-    listen 2 3 lw3
+    listen 2 10 lw3
     lan2=$listener
-    press_send
-    wait "$lan1" || true # times out: one datagram is all it may get
-    wait "$lan2" || true
 }
 
 lans_table() {
@@ -33,7 +30,12 @@ $(packet_for 001eec0cd313)"
         first-lan) ip route replace default via 192.0.2.2 dev lw0 ;;
         none) ip route del default ;;
         esac
-        press_with_wires_watched
+        watch_wires
+        press_send
+        for wire in lw1 lw3; do
+            heard "$wire" || fail "default route: $routing; nothing reached $wire"
+        done
+        stop_listening "$lan1" "$lan2"
         for wire in lw1 lw3; do
             [ "$(cat "$dir/wire.$wire")" = "$expected" ] ||
                 fail "default route: $routing; $wire got: $(cat "$dir/wire.$wire")"
@@ -45,8 +47,10 @@ $(packet_for 001eec0cd313)"
     for interface in lw0 lw2 lw6 vpn0; do
         ip link set "$interface" down
     done
-    press_with_wires_watched
+    watch_wires
+    press_send
     within 100 has_box || fail "no network up: no error box"
+    stop_listening "$lan1" "$lan2"
     for wire in lw1 lw3; do
         [ "$(cat "$dir/wire.$wire")" = listening ] || fail "no network up: $wire got: $(cat "$dir/wire.$wire")"
     done

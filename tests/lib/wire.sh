@@ -8,6 +8,11 @@
 #                          datagrams and SECONDS, what it prints in
 #                          $dir/wire (for lw1) or $dir/wire.WIRE, and return
 #                          once it listens; its process id in $listener
+#   heard WIRE             wait up to 3 s until the listener on WIRE (named
+#                          to listen) has printed a datagram; false if none
+#   stop_listening PID...  wait a short quiet time, in which one more datagram
+#                          (or a box, after a press) would show, then stop
+#                          those listeners
 #   packet_for MAC         the line wire_listen prints for the magic packet
 #                          of MAC, written as 12 hex digits
 #   lan_down, lan_up       take in-netns.sh's LAN (lw0) down, so that a send
@@ -22,6 +27,14 @@ listen() {
     listener=$!
     pids="$pids $listener"
     within 50 grep -q listening "$out" || fail "listener did not start"
+}
+
+heard() { within 30 grep -q ' 102 ' "$dir/wire.$1"; }
+
+stop_listening() {
+    sleep 0.5
+    kill "$@" 2>/dev/null || true
+    wait "$@" 2>/dev/null || true
 }
 
 packet_for() {

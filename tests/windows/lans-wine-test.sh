@@ -34,8 +34,10 @@ lan1=$listener
 listen 2 120 lw3
 lan2=$listener
 LANWAKE_WINE_NETWORK=lans "$WINE" "$net_test" --gtest_filter='OnTwoLans.*'
-sleep 1 # ample for a datagram to cross a veth
-kill "$lan1" "$lan2"
+for wire in lw1 lw3; do
+    heard "$wire" || fail "nothing reached $wire"
+done
+stop_listening "$lan1" "$lan2"
 for wire in lw1 lw3; do
     [ "$(cat "$dir/wire.$wire")" = "listening
 $(packet_for 001eec0cd313)" ] || fail "$wire got: $(cat "$dir/wire.$wire")"

@@ -18,6 +18,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,15 +84,17 @@ TEST(OnTheTestNetwork, LeavesNoSocketHandleOpen)
 TEST(OnTwoLans, EachLanIsReachedByItsFirstAddressInInterfaceOrder)
 {
     REQUIRE_NETWORK("lans");
-    // The two LANs first, in index order, lw2 once though it has two
-    // addresses; not the loopback adapter nor the one that is down. Wine
-    // reports the card without carrier (lw6) as up, where Windows has it
-    // down, and the tun device (vpn0) as an adapter of type "other", not a
-    // tunnel: under Wine both follow the LANs.
+    // The two LANs in index order (lw0 200, lw2 260), lw2 once though it
+    // has two addresses; not the loopback adapter nor the one that is down.
+    // Wine reports the card without carrier (lw6) as up, where Windows has
+    // it down, and the tun device (vpn0) as an adapter of type "other", not
+    // a tunnel: under Wine both count too, in their places by index.
     const std::vector<std::string> lans = wake::system::localNetworkAddresses();
-    ASSERT_GE(lans.size(), 2u);
-    EXPECT_EQ(lans[0], "192.0.2.1");
-    EXPECT_EQ(lans[1], "198.51.100.1");
+    const auto lan1 = std::find(lans.begin(), lans.end(), "192.0.2.1");
+    const auto lan2 = std::find(lans.begin(), lans.end(), "198.51.100.1");
+    ASSERT_NE(lan1, lans.end());
+    ASSERT_NE(lan2, lans.end());
+    EXPECT_LT(lan1, lan2);
     EXPECT_THAT(lans, testing::Each(testing::Not(testing::AnyOf("127.0.0.1", "192.0.2.129", "198.51.100.2"))));
 }
 

@@ -5,6 +5,7 @@
 // sends then: WM_GETDPISCALEDSIZE for the size it will take, and WM_DPICHANGED
 // with the rectangle Windows suggests. And when Timer1 will not start.
 #include "tests/windows/windows10.h"
+#include "win/dpi.h"
 #include "win/form1layout.h"
 #include "win/tapplication.h"
 #include "win/text.h"
