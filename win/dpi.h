@@ -24,10 +24,10 @@ UINT DpiOf(HWND window);
 // as Windows computes it for a window that is not yet at that DPI.
 SIZE FrameAt(UINT dpi);
 
-// The room `window`'s frame and caption take, as drawn now. Once a window
-// has its size, this is the frame to lay it out around: Wine 10 draws a
-// taller frame at 120 DPI than it computes (50 pixels for 43), and the
-// client area would come out short by the difference.
+// The room `window`'s frame and caption take, as drawn now. Where a window
+// exists, this is the frame to lay it out with: Wine 10 draws a taller frame
+// at 120 DPI than it computes (50 pixels for 43), and the client area would
+// come out short by the difference.
 SIZE FrameOf(HWND window);
 
 // Form1's outer size at `dpi`, around a frame of `frame` (one of the two

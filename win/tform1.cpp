@@ -38,8 +38,7 @@ TForm1::TForm1(TApplication &application)
     CreateControls(instance);
     m_focus = Edit1;
     const UINT dpi = DpiOf(Handle);
-    LayOut(dpi, FormPlaceAt(dpi, FrameAt(dpi)));
-    FitToFrame();
+    LayOut(dpi, FormPlaceAt(dpi, FrameOf(Handle)));
 }
 
 TForm1::~TForm1()
@@ -53,19 +52,7 @@ TForm1::~TForm1()
 void TForm1::Show(int showCommand)
 {
     ::ShowWindow(Handle, showCommand);
-    // A frame may change as the window first shows, too.
-    if (!::IsZoomed(Handle) && !::IsIconic(Handle))
-        FitToFrame();
     ::UpdateWindow(Handle); // activated, Form1 gives the focus to Edit1 (OnActivate)
-}
-
-void TForm1::FitToFrame()
-{
-    const UINT dpi = DpiOf(Handle);
-    const RECT place = FormPlaceAt(dpi, FrameOf(Handle));
-    RECT now{};
-    if (::GetWindowRect(Handle, &now) && !::EqualRect(&now, &place))
-        LayOut(dpi, place);
 }
 
 void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(Edit1)))); }

@@ -51,9 +51,6 @@ private:
     // Places the controls and sets their font for `dpi`, then puts the
     // window at `place`, its outer rectangle.
     void LayOut(UINT dpi, const RECT &place);
-    // Lays the window out again around its frame as drawn, where that
-    // differs from the frame it was laid out around (win/dpi.h, FrameOf).
-    void FitToFrame();
     // The keyboard (win/tform1keyboard.cpp): the default button (DM_GETDEFID),
     // and the focus as Form1 is left or comes back (WM_ACTIVATE, WM_SETFOCUS).
     LRESULT OnGetDefId() const;
