@@ -52,31 +52,22 @@ SIZE FrameAt(UINT dpi)
             ::MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), static_cast<int>(system))};
 }
 
-SIZE FrameOf(HWND window)
-{
-    RECT outer{}, client{};
-    ::GetWindowRect(window, &outer);
-    ::GetClientRect(window, &client);
-    return {(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
-}
-
-SIZE FormSizeAt(UINT dpi, SIZE frame)
+SIZE FormSizeAt(UINT dpi)
 {
     const form1::WindowLayout &form = form1::kForm1;
-    if (dpi == form1::kBaseDpi)
-        return {form.width, form.height};
     const SIZE base = FrameAt(form1::kBaseDpi);
+    const SIZE frame = FrameAt(dpi);
     return {form1::Scaled(form.width - base.cx, dpi) + frame.cx, form1::Scaled(form.height - base.cy, dpi) + frame.cy};
 }
 
-RECT FormPlaceAt(UINT dpi, SIZE frame)
+RECT FormPlaceAt(UINT dpi)
 {
     const form1::WindowLayout &form = form1::kForm1;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     monitor.rcMonitor = monitor.rcWork = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     ::GetMonitorInfoW(::MonitorFromPoint({form.left, form.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const SIZE size = FormSizeAt(dpi, frame);
+    const SIZE size = FormSizeAt(dpi);
     const RECT &work = monitor.rcWork;
     const int left = rules::fitSpan(monitor.rcMonitor.left + form1::Scaled(form.left - monitor.rcMonitor.left, dpi),
                                    size.cx, work.left, work.right);

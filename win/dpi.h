@@ -20,27 +20,18 @@ UINT SystemDpi();
 // The DPI of the monitor `window` is on.
 UINT DpiOf(HWND window);
 
-// The room Form1's frame and caption take at `dpi`, beyond its client area,
-// as Windows computes it for a window that is not yet at that DPI.
+// The room Form1's frame and caption take at `dpi`, beyond its client area.
 SIZE FrameAt(UINT dpi);
 
-// The room `window`'s frame and caption take, as drawn now. Where a window
-// exists, this is the frame to lay it out with: Wine 10 draws a taller frame
-// at 120 DPI than it computes (50 pixels for 43), and the client area would
-// come out short by the difference.
-SIZE FrameOf(HWND window);
+// Form1's outer size at `dpi`. The table's outer size holds at 96 DPI; at
+// any other, the client area inside it is scaled, and the frame is the one
+// Windows draws at that DPI, which need not grow in proportion.
+SIZE FormSizeAt(UINT dpi);
 
-// Form1's outer size at `dpi`, around a frame of `frame` (one of the two
-// above, at that DPI). The table's outer size holds at 96 DPI; at any other,
-// the client area inside it is scaled, and the frame is the one Windows
-// draws at that DPI, which need not grow in proportion.
-SIZE FormSizeAt(UINT dpi, SIZE frame);
-
-// Where Form1 opens at `dpi`, around a frame of `frame`: the table's place,
-// scaled from the corner of the monitor it is on (the primary one, whose
-// corner is 0, 0), and then moved just enough for the whole window to lie in
-// that monitor's work area.
-RECT FormPlaceAt(UINT dpi, SIZE frame);
+// Where Form1 opens at `dpi`: the table's place, scaled from the corner of
+// the monitor it is on (the primary one, whose corner is 0, 0), and then
+// moved just enough for the whole window to lie in that monitor's work area.
+RECT FormPlaceAt(UINT dpi);
 
 // Called for a window that is being made (WM_NCCREATE): Windows 10 before
 // version 1703 scales the frame of a window that follows its monitor's DPI

@@ -38,7 +38,7 @@ TForm1::TForm1(TApplication &application)
     CreateControls(instance);
     m_focus = Edit1;
     const UINT dpi = DpiOf(Handle);
-    LayOut(dpi, FormPlaceAt(dpi, FrameOf(Handle)));
+    LayOut(dpi, FormPlaceAt(dpi));
 }
 
 TForm1::~TForm1()
@@ -158,8 +158,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDPISCALEDSIZE: {
         // The size the window will have at the new DPI, so that Windows
         // suggests a place for the window as it will be.
-        const UINT dpi = static_cast<UINT>(wParam);
-        *reinterpret_cast<SIZE *>(lParam) = FormSizeAt(dpi, FrameAt(dpi));
+        *reinterpret_cast<SIZE *>(lParam) = FormSizeAt(static_cast<UINT>(wParam));
         return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
