@@ -42,6 +42,19 @@ wine_start() {
     wine_here
 }
 
+# Ends every process of the prefix and starts its server again, here, as a
+# new session of the same prefix: what reads the registry only as the
+# session starts reads it anew.
+wine_restart() {
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    while [ -n "$(wine_processes)" ]; do
+        sleep 0.1
+    done
+    "$WINESERVER" -p
+    wine_here
+}
+
 # The process id of this prefix's server, if one runs.
 wine_server_pid() {
     for pid_dir in /proc/[0-9]*; do

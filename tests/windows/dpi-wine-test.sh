@@ -51,6 +51,12 @@ client_96=
 for dpi in 96 120 144 192; do
     "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
         fail "cannot set LogPixels to $dpi"
+    # Windows takes a new DPI for the session and its monitors as the user
+    # signs in again; Wine 10 likewise gives each monitor its DPI only as
+    # the session starts (a window that follows its monitor's DPI stayed at
+    # 96, and looked 1.25 times larger to the probe, which follows the
+    # system's). So a new session starts at each DPI, as after signing in.
+    wine_restart
     # Each Wine process reads LogPixels once, as it starts, and a process
     # started right after the change may still get the value before it (the
     # probe's own reading is the one compared). A start at another DPI than
