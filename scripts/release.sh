@@ -114,7 +114,7 @@ if [ -n "$other" ]; then
     cp "$root"/src/lanwake/release-deb/lanwake_"$version"_*.deb "$out/deb$that/"
 fi
 
-(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+(cd "$out" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 echo "== release.sh: lanwake $version ($commit) in $out:"
 (cd "$out" && find . -type f ! -name SHA256SUMS -printf '%P\t%s bytes\n' | LC_ALL=C sort)
 cat "$out/SHA256SUMS"
