@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 python3 strace tshark xvfb xdotool wmctrl x11-utils openbox \
     desktop-file-utils appstream dpkg-dev file lintian apt devscripts fonts-cantarell \
-    dbus-daemon at-spi2-core python3-pyatspi \
+    dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal \
     $WINDOWS_PACKAGES
 
 jobs=$(nproc)
@@ -41,6 +41,13 @@ for preset in win64 win32; do
     run_tests --preset "$preset" --parallel "$jobs"
 done
 
+# The packages just made, made again in another folder, at another time,
+# by another user: the same bytes (packaging/reproducible-test.sh; its
+# status 77 is a skip, whose reason it prints).
+echo "== lanwake: the packages are reproducible"
+reproducible=0
+packaging/reproducible-test.sh build build-win64 || reproducible=$?
+
 echo "== lanwake: build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 # A report ends its process with a failure (-fno-sanitize-recover=all for
 # UBSan, halt_on_error for ASan). The reports also go to files,
@@ -58,6 +65,10 @@ if ! scripts/sanitizer-reports.sh build-asan/sanitizer-report; then
     status=1
 fi
 
+if [ "$reproducible" -ne 0 ] && [ "$reproducible" -ne 77 ]; then
+    echo "lanwake: the packages are not reproducible (above)" >&2
+    status=1
+fi
 written=$(find "$test_home" -mindepth 1)
 if [ -n "$written" ]; then
     echo "lanwake: the tests wrote into the home they were given:" >&2

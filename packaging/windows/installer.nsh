@@ -7,6 +7,14 @@
 
 !include FileFunc.nsh
 
+; The installer stores the time of each file it carries, and sets it on the
+; file it installs. lanwake's own files have the release's time
+; (packaging/cpack-reproducible.cmake), but what CPack and NSIS add (the
+; options page's .ini, written as cpack runs; NSIS's plug-ins) would bring
+; the time they were made: those go without one. The section that installs
+; lanwake's files turns this on around them (LanwakeDatedFiles).
+SetDateSave off
+
 ; An installed lanwake is upgraded where it is: its folder, as the last
 ; install stored it, is the folder the wizard offers (and a silent install
 ; takes). /D= still chooses any other.
@@ -50,6 +58,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${LANWAKE_PUBLIS
   Delete "$R0\Uninstall.exe"
   RMDir "$R0"
   lanwake_other_folder_done:
+!macroend
+
+; Around the section's File commands: on before, off again after.
+!macro LanwakeDatedFiles state
+  SetDateSave ${state}
 !macroend
 
 ; Last in the install: what CPack's entry lacks, and NoModify and NoRepair
