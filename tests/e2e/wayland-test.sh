@@ -29,9 +29,10 @@ if [ -n "$plugins" ] && ! ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1;
 fi
 scratch_start
 
-# Starts lanwake; sets $lanwake_pid, and $window to its window Form1.
+# Starts lanwake, with the environment given (NAME=VALUE...); sets
+# $lanwake_pid, and $window to its window Form1.
 start_lanwake() {
-    start lanwake env QT_QPA_PLATFORM=wayland "$lanwake"
+    start lanwake env QT_QPA_PLATFORM=wayland "$@" "$lanwake"
     lanwake_pid=$pid
     wait_view Form1 20 "$lanwake_pid"
 }
@@ -96,9 +97,15 @@ echo "repeat mode by keys: the first packet after $elapsed_ms ms, the notice abo
 stop
 
 # -- Closing the window from the compositor ends lanwake at once, whatever
-# box is open: status 0, and nothing more sent.
+# box is open: status 0, and nothing more sent. The first run logs lanwake's
+# Wayland requests: its box is Form1's child (xdg_toplevel.set_parent),
+# which a compositor keeps above Form1, as it floats above it here.
 for open in notice "error box"; do
-    start_lanwake
+    if [ "$open" = notice ]; then
+        start_lanwake WAYLAND_DEBUG=1
+    else
+        start_lanwake
+    fi
     keys -k Tab
     start_repeating 1000
     if [ "$open" = "error box" ]; then
@@ -107,6 +114,14 @@ for open in notice "error box"; do
         lan_up
     else
         wait_for_box
+    fi
+    if [ "$open" = notice ]; then
+        # Form1's toplevel is the first the log names, the box's the one titled lanwake.
+        form1=$(sed -n 's/.*-> xdg_surface@[0-9]*\.get_toplevel(new id \(xdg_toplevel@[0-9]*\)).*/\1/p' "$dir/lanwake.log" | head -n 1)
+        notice=$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("lanwake").*/\1/p' "$dir/lanwake.log" | tail -n 1)
+        grep -q -- "-> $notice\.set_parent($form1)" "$dir/lanwake.log" ||
+            fail "the notice (${notice:-no toplevel}) is not Form1's (${form1:-no toplevel}) child"
+        echo "the notice is Form1's child window"
     fi
     sway "[con_id=$window] kill"
     listen 1 3
