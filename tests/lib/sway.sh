@@ -23,8 +23,8 @@ view_ids() {
 
 view_field() { views | awk -v id="$1" -v n="$2" '$1 == id { print $n }'; }
 
-# shellcheck disable=SC2034 # $window is the caller's
 has_view() { [ -n "$(view_ids "$2" "$1")" ]; }
+# shellcheck disable=SC2034 # $window is the caller's
 wait_view() {
     within $(($2 * 10)) has_view "$1" "$3" ||
         fail "no window titled $1 of process $3 showed within $2 s: $(views)"
