@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 python3 strace tshark xvfb xdotool wmctrl x11-utils openbox \
     desktop-file-utils appstream dpkg-dev file lintian apt devscripts fonts-cantarell \
-    dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal \
+    dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal sway wtype qt6-wayland \
     $WINDOWS_PACKAGES
 
 jobs=$(nproc)

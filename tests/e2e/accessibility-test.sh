@@ -3,7 +3,8 @@
 # The real lanwake read and driven through the accessibility bus (AT-SPI), as
 # a screen reader would: accessibility-test.py, in a D-Bus session of its own,
 # where the bus and its registry start on demand. Run it through
-# sandbox/in-netns.sh and sandbox/with-xvfb.sh: repeat mode sends.
+# sandbox/in-netns.sh and sandbox/with-xvfb.sh (or sandbox/with-sway.sh, for
+# the window as a native Wayland client): repeat mode sends.
 # usage: accessibility-test.sh LANWAKE
 set -eu
 lanwake=$1

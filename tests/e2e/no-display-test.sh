@@ -12,6 +12,12 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 require_netns
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
+# Where Qt's Wayland plugin is installed, this script hides it from lanwake
+# in a mount namespace of its own, to see the line it gives without it.
+if [ -n "$plugins" ] && ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
+    require_own_mounts "to hide Qt's Wayland plugin" "$@"
+fi
 scratch_start
 
 check() { # description, expected line, then the environment to run in
@@ -36,11 +42,17 @@ check "no X server" "lanwake: cannot open a display: could not connect to displa
 # package that brings it. A folder that holds one turns the hint off.
 mkdir "$dir/platforms"
 : >"$dir/platforms/libqwayland-generic.so"
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
+if [ -n "$plugins" ] && ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
+    # Qt's platform plugins less the Wayland ones, in the plugins' place.
+    mkdir "$dir/installed-platforms"
+    for plugin in "$plugins"/platforms/*; do
+        case $plugin in */libqwayland-*) ;; *) cp "$plugin" "$dir/installed-platforms/" ;; esac
+    done
+    mount --bind "$dir/installed-platforms" "$plugins/platforms" ||
+        { echo "FAILED: cannot hide Qt's Wayland plugin" >&2; exit 1; }
+fi
 if [ -z "$plugins" ]; then
     echo "SKIPPED (only Wayland): qtpaths6 cannot say where Qt's plugins are" >&2
-elif ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
-    echo "SKIPPED (only Wayland, no plugin): Qt's Wayland plugin is installed here" >&2
 else
     check "only Wayland, no plugin" \
         "lanwake: cannot open a display: only a Wayland display is set and Qt's Wayland plugin is missing; install qt6-wayland" \

@@ -1,0 +1,108 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs a command on a Wayland compositor of its own: a headless sway (no
+# screen, no input devices, no Xwayland) with a 1280x800 output, its own
+# configuration and its own XDG_RUNTIME_DIR, made in the caller's
+# XDG_RUNTIME_DIR (own-home.sh's scratch one) or in TMPDIR. The command gets
+# WAYLAND_DISPLAY, SWAYSOCK (for swaymsg) and that XDG_RUNTIME_DIR, and no
+# DISPLAY. Exits with the command's status, or 77 (skipped) when sway is
+# missing or will not start.
+#
+#   with-sway.sh CMD...
+#
+# Put it inside sandbox/in-netns.sh, as with-xvfb.sh: the compositor and its
+# clients then share the namespace.
+#
+# sway refuses to run as root (uid 0). There it runs in a user namespace of
+# its own in which it is uid 1000, mapped onto the caller: it still runs as
+# the caller, in the caller's network namespace, and its sockets are the
+# caller's files.
+set -eu
+
+for tool in sway swaymsg; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool (package sway) is not installed" >&2
+        exit 77
+    fi
+done
+
+runtime=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/sway.XXXXXXXXXX")
+chmod 700 "$runtime"
+sway_pid=
+cleanup() {
+    if [ -n "$sway_pid" ]; then
+        kill "$sway_pid" 2>/dev/null || true
+        wait "$sway_pid" 2>/dev/null || true
+    fi
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The output is as large as the Xvfb screen the X tests use. Nothing but the
+# compositor's own: no bar, no wallpaper, no Xwayland, no idle daemon.
+cat >"$runtime/config" <<'EOF'
+xwayland disable
+output HEADLESS-1 mode 1280x800 position 0 0
+EOF
+
+as_user=
+if [ "$(id -u)" -eq 0 ]; then
+    if ! why=$(unshare --user --map-user=1000 --map-group=1000 true 2>&1); then
+        echo "SKIPPED: sway refuses root, and no user namespace can map another uid: $why" >&2
+        exit 77
+    fi
+    as_user="unshare --user --map-user=1000 --map-group=1000"
+fi
+
+# No GPU here: wlroots draws with pixman.
+# shellcheck disable=SC2086 # $as_user is a command line or nothing
+env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    $as_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
+sway_pid=$!
+
+# Ready once its IPC answers; its Wayland socket is there by then.
+socket=
+waited=0
+while :; do
+    if ! kill -0 "$sway_pid" 2>/dev/null; then
+        wait "$sway_pid" 2>/dev/null || true
+        sway_pid=
+        echo "SKIPPED: sway did not start:" >&2
+        cat "$runtime/log" >&2
+        exit 77
+    fi
+    for candidate in "$runtime"/sway-ipc.*.sock; do
+        [ -S "$candidate" ] && socket=$candidate
+    done
+    if [ -n "$socket" ] && SWAYSOCK=$socket swaymsg -t get_version >/dev/null 2>&1; then
+        break
+    fi
+    if [ "$waited" -ge 300 ]; then
+        echo "SKIPPED: sway takes no client in 30 s:" >&2
+        cat "$runtime/log" >&2
+        exit 77
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
+display=
+for candidate in "$runtime"/wayland-*; do
+    case $candidate in *.lock) continue ;; esac
+    [ -S "$candidate" ] && display=$(basename "$candidate")
+done
+if [ -z "$display" ]; then
+    echo "SKIPPED: sway answers but made no Wayland socket:" >&2
+    cat "$runtime/log" >&2
+    exit 77
+fi
+
+status=0
+env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" SWAYSOCK="$socket" "$@" || status=$?
+# A compositor that died under the command is why its clients failed: say so.
+if ! kill -0 "$sway_pid" 2>/dev/null; then
+    echo "with-sway.sh: sway ended while the command ran:" >&2
+    cat "$runtime/log" >&2
+fi
+exit "$status"

@@ -1,0 +1,227 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The real lanwake as a native Wayland client (Qt's wayland platform) on a
+# headless sway with no Xwayland, driven from the keyboard (wtype) with the
+# wire watched: the rows of the X tests (lanwake-e2e.sh, boxes-test.sh) that
+# a Wayland client can keep. Its place and its boxes' places are the
+# compositor's. Run it through sandbox/in-netns.sh and sandbox/with-sway.sh:
+# usage: wayland-test.sh LANWAKE WIRE_LISTEN
+set -eu
+lanwake=$1
+wire_listen=$2
+
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/require.sh"
+. "$lib/scratch.sh"
+. "$lib/sway.sh"
+. "$lib/wait.sh"
+. "$lib/wire.sh"
+require_netns
+require_tools wtype swaymsg python3 ip
+if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
+    echo "$(basename "$0"): run me through sandbox/with-sway.sh" >&2
+    exit 2
+fi
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
+if [ -n "$plugins" ] && ! ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
+    echo "SKIPPED: Qt's Wayland plugin (package qt6-wayland) is not installed" >&2
+    exit 77
+fi
+scratch_start
+
+# Starts lanwake, with the environment given (NAME=VALUE...); sets
+# $lanwake_pid, and $window to its window Form1.
+start_lanwake() {
+    start lanwake env QT_QPA_PLATFORM=wayland "$@" "$lanwake"
+    lanwake_pid=$pid
+    wait_view Form1 20 "$lanwake_pid"
+}
+
+# The ids of lanwake's boxes (windows titled lanwake) on the screen.
+boxes() { view_ids "$lanwake_pid" lanwake; }
+has_box() { [ -n "$(boxes)" ]; }
+no_box() { [ -z "$(boxes)" ]; }
+# Waits for a box other than $1 (if given); sets $box to it.
+other_box() { [ -n "$(boxes | grep -vx "${1:-none}")" ]; }
+wait_for_box() {
+    within 100 other_box "${1:-none}" || fail "no box appeared"
+    box=$(boxes | grep -vx "${1:-none}" | head -n 1)
+}
+focused() { [ "$(view_field "$1" 3)" = 1 ]; }
+
+# From single-send mode, the focus on Send: repeat mode at the period given,
+# started, the focus on Stop. (Tab order: Edit1, Button1, CheckBox1, Edit2.)
+start_repeating() {
+    keys -k Tab -k space -k Tab -M ctrl -k a -m ctrl "$1" -M shift -k Tab -k Tab -m shift -k Return
+}
+
+sent_nothing() { ! wait "$listener"; }
+
+stop() {
+    kill "$lanwake_pid"
+    wait "$lanwake_pid" 2>/dev/null || true
+}
+
+# -- A native client: Tab then Return sends one packet, and shows nothing.
+start_lanwake
+[ "$(view_field "$window" 10)" = io.github.lanwake.Lanwake ] ||
+    fail "Form1's app id is $(view_field "$window" 10), not the desktop entry's"
+listen 2 3
+keys -k Tab -k Return
+wait "$listener" || true # times out: one datagram is all it may get
+[ "$(cat "$dir/wire")" = "listening
+$(packet_for 001eec0cd313)" ] || fail "Tab, Return put on the wire: $(cat "$dir/wire")"
+no_box || fail "Send showed a box"
+echo "a native Wayland window (app id io.github.lanwake.Lanwake): Tab, Return sent one packet and showed no box"
+
+# -- Repeat mode from the keyboard: nothing at Start, a packet and the
+# notice a period later. The notice floats above Form1 with the keyboard;
+# Return closes it, and Space then presses Stop.
+listen 1 10
+started=$(date +%s%N)
+start_repeating 3000
+wait "$listener" || fail "repeat mode sent nothing"
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+[ "$elapsed_ms" -ge 3000 ] || fail "the first repeat packet came after $elapsed_ms ms, before one period"
+wait_for_box
+[ "$(view_field "$box" 5)" = 1 ] || fail "the notice is tiled beside Form1, not floating above it"
+within 20 focused "$box" || fail "the notice does not have the keyboard"
+keys -k Return
+within 20 no_box || fail "Return did not close the notice"
+sleep 0.3
+keys -k space
+listen 1 5
+sent_nothing || fail "still sending after Space on Stop"
+no_box || fail "a box is open after Stop"
+echo "repeat mode by keys: the first packet after $elapsed_ms ms, the notice above Form1 with the keyboard; Return closed it, Space stopped"
+stop
+
+# -- Closing the window from the compositor ends lanwake at once, whatever
+# box is open: status 0, and nothing more sent. The first run logs lanwake's
+# Wayland requests: its box is Form1's child (xdg_toplevel.set_parent),
+# which a compositor keeps above Form1, as it floats above it here.
+for open in notice "error box"; do
+    if [ "$open" = notice ]; then
+        start_lanwake WAYLAND_DEBUG=1
+    else
+        start_lanwake
+    fi
+    keys -k Tab
+    start_repeating 1000
+    if [ "$open" = "error box" ]; then
+        lan_down
+        wait_for_box
+        lan_up
+    else
+        wait_for_box
+    fi
+    if [ "$open" = notice ]; then
+        # Form1's toplevel is the first the log names, the box's the one titled lanwake.
+        form1=$(sed -n 's/.*-> xdg_surface@[0-9]*\.get_toplevel(new id \(xdg_toplevel@[0-9]*\)).*/\1/p' "$dir/lanwake.log" | head -n 1)
+        notice=$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("lanwake").*/\1/p' "$dir/lanwake.log" | tail -n 1)
+        grep -q -- "-> $notice\.set_parent($form1)" "$dir/lanwake.log" ||
+            fail "the notice (${notice:-no toplevel}) is not Form1's (${form1:-no toplevel}) child"
+        echo "the notice is Form1's child window"
+    fi
+    sway "[con_id=$window] kill"
+    listen 1 3
+    within 10 sh -c "! kill -0 $lanwake_pid" || fail "lanwake still runs a second after Form1 was closed with the $open open"
+    sent_nothing || fail "lanwake sent after Form1 was closed with the $open open"
+    wait "$lanwake_pid" || fail "lanwake exited with status $? after Form1 was closed with the $open open"
+    echo "Form1 closed by the compositor with the $open open: lanwake ended with status 0 and sent nothing more"
+done
+
+# -- At most one box: an error under the notice replaces it, and a send
+# that works leaves the error box as it is.
+start_lanwake
+keys -k Tab
+start_repeating 1000
+wait_for_box
+notice=$box
+lan_down
+wait_for_box "$notice"
+error=$box
+[ "$(boxes)" = "$error" ] || fail "boxes beside the error box: $(boxes)"
+echo "an error under the notice replaced it with the error box"
+lan_up
+listen 1 3
+wait "$listener" || fail "no send once the network was back"
+sleep 1.2
+[ "$(boxes)" = "$error" ] || fail "a send that worked changed the box: $(boxes), was $error"
+echo "a send that worked left the error box as it was"
+
+# -- The keyboard stays the open box's when the focus moves to Form1 under
+# it: Return, Space and Escape close the box and reach nothing in Form1,
+# whose Stop has the focus there. Each new box shows that repeat mode still
+# runs.
+box=$error
+for key in Return space Escape; do
+    [ "$key" = Return ] || wait_for_box
+    sway "[con_id=$window] focus"
+    within 20 focused "$window" || fail "Form1 did not take the focus from the box"
+    keys -k "$key"
+    within 20 no_box || fail "$key with the focus on Form1 did not close the box"
+done
+wait_for_box
+echo "with the focus moved to Form1, Return, Space and Escape closed the box"
+
+# -- A box closed by the compositor counts as closed: the next tick shows a
+# new one, and once the error box is closed so, Form1 takes Stop.
+sway "[con_id=$box] kill"
+within 20 no_box || fail "the notice closed by the compositor still shows"
+wait_for_box
+echo "a notice closed by the compositor counted as closed, and a later tick showed a new one"
+lan_down
+wait_for_box "$box"
+lan_up
+sway "[con_id=$box] kill"
+within 20 no_box || fail "the error box closed by the compositor still shows"
+sleep 0.3
+keys -k space
+listen 1 4
+sent_nothing || fail "Form1 did not take Stop once the compositor closed the error box"
+echo "with the error box closed by the compositor, Form1 took Stop"
+stop
+
+# -- At the shortest period a person reaches Stop: OK, then Stop 250 ms later.
+start_lanwake
+keys -k Tab
+start_repeating 999
+wait_for_box
+keys -k Return
+within 50 no_box || fail "the refusal did not close"
+keys -k Tab -k Tab -M ctrl -k a -m ctrl 1000 -M shift -k Tab -k Tab -m shift -k Return
+for round in 1 2 3; do
+    wait_for_box
+    keys -k Return
+    sleep 0.25
+    keys -k Return
+    listen 1 3
+    sent_nothing || fail "round $round: still sending after OK and Stop 250 ms later"
+    no_box || fail "round $round: a box is open after Stop"
+    [ "$round" -eq 3 ] || keys -k Return # Start again
+done
+echo "at the shortest period (999 refused, 1000 taken) Stop 250 ms after OK stopped the sending, 3 times of 3"
+
+# -- However late in a period the notice is closed, Stop 0.3 s later stops
+# repeat mode at the first try: the notice closed by Return or Space, and
+# Stop pressed with the same key. Times are from the notice showing.
+while read -r period close key; do
+    keys -k Tab -k Tab -M ctrl -k a -m ctrl "$period" -M shift -k Tab -k Tab -m shift -k Return
+    wait_for_box
+    sleep "$close"
+    keys -k "$key"
+    sleep 0.3
+    keys -k "$key"
+    listen 1 $((period / 1000 + 1))
+    sent_nothing || fail "period $period ms, notice closed by $key after $close s: Stop 0.3 s later did not stop"
+    no_box || fail "period $period ms, notice closed by $key after $close s: a box is open after Stop"
+    echo "period $period ms, notice closed by $key after $close s: Stop 0.3 s later stopped"
+done <<'TABLE'
+1000 0.3 Return
+1000 0.7 Return
+1000 0.9 space
+1000 1.5 Return
+3000 2.9 space
+TABLE
+stop
