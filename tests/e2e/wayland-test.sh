@@ -116,9 +116,11 @@ for open in notice "error box"; do
         wait_for_box
     fi
     if [ "$open" = notice ]; then
-        # Form1's toplevel is the first the log names, the box's the one titled lanwake.
-        form1=$(sed -n 's/.*-> xdg_surface@[0-9]*\.get_toplevel(new id \(xdg_toplevel@[0-9]*\)).*/\1/p' "$dir/lanwake.log" | head -n 1)
-        notice=$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("lanwake").*/\1/p' "$dir/lanwake.log" | tail -n 1)
+        # Form1's toplevel is the first the log names, the box's the one
+        # titled lanwake. An object is interface@id in Debian 12's
+        # libwayland's log, interface#id in Debian 13's.
+        form1=$(sed -n 's/.*-> xdg_surface[@#][0-9]*\.get_toplevel(new id \(xdg_toplevel[@#][0-9]*\)).*/\1/p' "$dir/lanwake.log" | head -n 1)
+        notice=$(sed -n 's/.*-> \(xdg_toplevel[@#][0-9]*\)\.set_title("lanwake").*/\1/p' "$dir/lanwake.log" | tail -n 1)
         grep -q -- "-> $notice\.set_parent($form1)" "$dir/lanwake.log" ||
             fail "the notice (${notice:-no toplevel}) is not Form1's (${form1:-no toplevel}) child"
         echo "the notice is Form1's child window"
