@@ -26,7 +26,10 @@ deb=$(ls "$first"/package/lanwake_*.deb)
 zip=$(ls "$first_win64"/package/lanwake-*-win64.zip)
 setup=$(ls "$first_win64"/package/lanwake-*-win64-setup.exe)
 
-scratch=$(mktemp -d)
+# In /var/tmp, on disk as the first build is, not in /tmp, which is tmpfs on
+# Debian 13: the .deb's Installed-Size depends on the filesystem it is
+# staged on (docs/building.md).
+scratch=$(mktemp -d /var/tmp/lanwake-reproducible.XXXXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 # A longer path than the first build's, so that a folder left in a file

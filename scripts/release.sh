@@ -81,7 +81,10 @@ mkdir -p "$parent"
 out=$(cd "$parent" && pwd)/lanwake-$version
 rm -rf "$out"
 mkdir -p "$out"
-work=$(mktemp -d)
+# On the disk that holds the release, not in /tmp, which is tmpfs on
+# Debian 13: the .deb's Installed-Size depends on the filesystem it is
+# staged on (docs/building.md).
+work=$(mktemp -d "$out.work.XXXXXXXX")
 trap 'rm -rf --one-file-system "$work"' EXIT
 commit=$(git rev-parse HEAD)
 echo "== release.sh: lanwake $version, $(git log -1 --format='%h %s' | cut -c1-60)"
