@@ -46,11 +46,7 @@ wine_start() {
 # new session of the same prefix: what reads the registry only as the
 # session starts reads it anew.
 wine_restart() {
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINESERVER" -w 2>/dev/null || true
-    while [ -n "$(wine_processes)" ]; do
-        sleep 0.1
-    done
+    wine_end
     "$WINESERVER" -p
     wine_here
 }
@@ -95,20 +91,25 @@ wine_here() {
     fi
 }
 
+# Ends the prefix's server and every process of the prefix.
+wine_end() {
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    # -w returns once the server has gone; its clients follow it out.
+    # Wait for every process of the prefix, and end any that stays.
+    tries=0
+    while left=$(wine_processes) && [ -n "$left" ]; do
+        if [ "$tries" -ge 100 ]; then
+            kill -KILL $left 2>/dev/null || true
+        fi
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+}
+
 wine_stop() {
     if [ -n "${wine_dir:-}" ]; then
-        "$WINESERVER" -k 2>/dev/null || true
-        "$WINESERVER" -w 2>/dev/null || true
-        # -w returns once the server has gone; its clients follow it out.
-        # Wait for every process of the prefix, and end any that stays.
-        tries=0
-        while left=$(wine_processes) && [ -n "$left" ]; do
-            if [ "$tries" -ge 100 ]; then
-                kill -KILL $left 2>/dev/null || true
-            fi
-            sleep 0.1
-            tries=$((tries + 1))
-        done
+        wine_end
         rm -rf "$wine_dir"
         wine_dir=
     fi
