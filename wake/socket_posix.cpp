@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Linux's sockets (glibc) beneath wake/systemsocket.h.
+#include "wake/localnetworks_linux.h"
 #include "wake/socketerror.h"
 #include "wake/systemsocket.h"
 
@@ -7,12 +8,16 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <ifaddrs.h>
+#include <limits>
 #include <memory>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netpacket/packet.h>
 #include <string.h> // strerrordesc_np
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace wake::system {
 
@@ -34,42 +39,63 @@ Socket openUdp()
     return fd;
 }
 
-std::vector<std::string> localNetworkAddresses()
+std::vector<std::string> localNetworkAddresses(const ifaddrs *list)
 {
-    ifaddrs *first = nullptr;
-    if (::getifaddrs(&first) != 0)
-        return {};
-    const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> list(first, &::freeifaddrs);
-
     // getifaddrs lists each address under the address's label: the
     // interface's name or, for an address added with a label, that name, a
-    // colon and more; a colon is never part of an interface's name.
+    // colon and more; a colon is never part of an interface's name. Each
+    // link's AF_PACKET entry is under the interface's own name.
     constexpr unsigned kWanted = IFF_UP | IFF_RUNNING | IFF_BROADCAST;
+    constexpr unsigned kNoIndex = std::numeric_limits<unsigned>::max();
     struct Found {
         unsigned index;
         std::string interface;
         std::string address;
     };
     std::vector<Found> found;
-    for (const ifaddrs *entry = list.get(); entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & kWanted) != kWanted ||
+    std::vector<std::pair<std::string_view, unsigned>> indexes;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr)
+            continue;
+        if (entry->ifa_addr->sa_family == AF_PACKET) {
+            const auto *link = reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr);
+            indexes.emplace_back(entry->ifa_name, static_cast<unsigned>(link->sll_ifindex));
+            continue;
+        }
+        if (entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & kWanted) != kWanted ||
             (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)) != 0)
             continue;
-        const std::string label = entry->ifa_name;
-        const std::string interface = label.substr(0, label.find(':'));
+        const std::string_view label = entry->ifa_name;
+        const std::string interface(label.substr(0, label.find(':')));
         if (std::any_of(found.begin(), found.end(), [&](const Found &f) { return f.interface == interface; }))
             continue; // the interface's first address is the one it is reached by
         char text[INET_ADDRSTRLEN];
         const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
         if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-            found.push_back({::if_nametoindex(interface.c_str()), interface, text});
+            found.push_back({kNoIndex, interface, text});
     }
 
+    for (Found &f : found) {
+        const auto known = std::find_if(indexes.begin(), indexes.end(),
+                                        [&](const auto &link) { return link.first == f.interface; });
+        if (known != indexes.end())
+            f.index = known->second;
+    }
     std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.index < b.index; });
     std::vector<std::string> addresses;
+    addresses.reserve(found.size());
     for (Found &f : found)
         addresses.push_back(std::move(f.address));
     return addresses;
+}
+
+std::vector<std::string> localNetworkAddresses()
+{
+    ifaddrs *first = nullptr;
+    if (::getifaddrs(&first) != 0)
+        return {};
+    const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> list(first, &::freeifaddrs);
+    return localNetworkAddresses(list.get());
 }
 
 void bindTo(Socket socket, const std::string &address)

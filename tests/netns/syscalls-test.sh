@@ -4,7 +4,9 @@
 # broadcast on, bound to the LAN's address (lw0's), the 102 bytes to
 # 255.255.255.255:32767 with no flags, broadcast off, shut down for sending,
 # closed; and, with no LAN up, the same unbound, its descriptor closed when
-# the send fails.
+# the send fails. Before its socket, a send asks the system for the interface
+# list alone (getifaddrs' netlink socket), not for each interface's index
+# again.
 # Run it through in-netns.sh: usage: syscalls-test.sh WAKE_SEND
 set -eu
 wake_send=$1
@@ -27,7 +29,7 @@ send_calls() {
     # fail at exit, closing descriptors of its own. Leaks are looked for
     # where wake_send runs without strace.
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-        strace -o "$trace" -e trace=socket,setsockopt,bind,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
+        strace -o "$trace" -e trace=socket,ioctl,setsockopt,bind,sendto,shutdown,close "$@" >/dev/null 2>&1 || true
     fd=$(sed -n 's/^socket(AF_INET, SOCK_DGRAM.*= \([0-9]*\)$/\1/p' "$trace")
     [ -n "$fd" ] || { echo "no datagram socket made:" >&2; cat "$trace" >&2; exit 1; }
     sed -n "/^socket(AF_INET, SOCK_DGRAM/,\$p" "$trace" |
@@ -56,6 +58,16 @@ sendto(FD, PAYLOAD, 102, 0, {sa_family=AF_INET, sin_port=htons(32767), sin_addr=
 setsockopt(FD, SOL_SOCKET, SO_BROADCAST, [0], 4) = 0
 shutdown(FD, SHUT_WR) = -1 ENOTCONN (Transport endpoint is not connected)
 close(FD) = 0" "$(send_calls "$wake_send" 00-1e-ec-0c-d3-13)"
+
+# What the send asked of the system before its own socket, other than the
+# interface list (getifaddrs' netlink socket; wake_send's own check of its
+# namespace makes one too): any other socket made, and any interface ioctl
+# (SIOC...), as in the trace just made.
+calls_before_socket() {
+    sed '/^socket(AF_INET, SOCK_DGRAM/,$d' "$trace" | grep -E '^(socket\(|ioctl\([0-9]+, SIOC)' |
+        grep -v '^socket(AF_NETLINK, SOCK_RAW|SOCK_CLOEXEC, NETLINK_ROUTE)' || true
+}
+compare "before the socket, nothing but the interface list" "" "$(calls_before_socket)"
 
 # With the LAN down there is no route: the send fails, and the socket is
 # released all the same.
