@@ -29,6 +29,7 @@ fi
 
 build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
+trap 'exit 130' INT TERM HUP
 status=0
 
 # Configures a scratch build with the options given; checks its exit status
