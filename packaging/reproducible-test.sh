@@ -72,14 +72,15 @@ started=$(date +%s)
 echo "the second build, in $copy${as:+, as nobody}, took $(($(date +%s) - started)) s"
 
 status=0
-compare() {
+compare() { # FIRST SECOND [NAME]
     second=$2
+    name=${3:-$(basename "$1")}
     if cmp -s "$1" "$second"; then
-        echo "identical: $(basename "$1") ($(stat -c %s "$1") bytes, sha256 $(sha256sum <"$1" | cut -c1-16)...)"
+        echo "identical: $name ($(stat -c %s "$1") bytes, sha256 $(sha256sum <"$1" | cut -c1-16)...)"
         return
     fi
     status=1
-    echo "FAILED: $(basename "$1") differs between the two builds: $(cmp -l "$1" "$second" 2>/dev/null | wc -l) bytes," \
+    echo "FAILED: $name differs between the two builds: $(cmp -l "$1" "$second" 2>/dev/null | wc -l) bytes," \
         "$(stat -c %s "$1") and $(stat -c %s "$second") long" >&2
     if command -v diffoscope >/dev/null; then
         diffoscope --text - "$1" "$second" | head -n 200 >&2 || true
@@ -91,6 +92,6 @@ for preset in win64 win32; do
     for package in "$first_win"/package/lanwake-*-"$preset".zip "$first_win"/package/lanwake-*-"$preset"-setup.exe; do
         compare "$package" "$copy/build-$preset/$(basename "$package")"
     done
-    compare "$first_win/win/lanwake.exe" "$copy/build-$preset/win/lanwake.exe"
+    compare "$first_win/win/lanwake.exe" "$copy/build-$preset/win/lanwake.exe" "lanwake.exe ($preset, unstripped)"
 done
 exit "$status"

@@ -19,8 +19,9 @@
 #                       a lanwake-VERSION/ already there is replaced once
 #                       the new one is complete
 #   --this-debian-only  the package for this machine's Debian only, not the
-#                       other one (which takes a fresh Debian root, about
-#                       four minutes): to try the script, not for a release
+#                       other one (which takes a fresh Debian root, 4 to 7
+#                       minutes on two cores): to try the script, not for a
+#                       release
 #
 # Refuses to run from a tree with uncommitted changes. Everything is built in
 # a fresh clone of HEAD, never in this tree's build folders: the package for
@@ -162,7 +163,7 @@ mkdir "$release" "$work/other"
 
 if [ -n "$other" ]; then
     echo "== release.sh: the Debian $that package, in a fresh Debian $that root made with debootstrap" \
-        "(a few minutes; as root$([ "$(id -u)" -eq 0 ] || echo ', through sudo'))"
+        "(4 to 7 minutes on two cores; as root$([ "$(id -u)" -eq 0 ] || echo ', through sudo'))"
     # Made and removed by root; the files come out as this user's.
     step "the Debian $that package" "debian$that.log" \
         "$work/lanwake/scripts/debian-root.sh" --out "$work/other" "$that_name" scripts/release.sh --deb /out
