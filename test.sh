@@ -20,6 +20,7 @@ jobs=$(nproc)
 # test runs in a scratch home (sandbox/own-home.sh), never in the caller's.
 test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
+trap 'exit 130' INT TERM HUP
 run_tests() {
     env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$test_home" ctest "$@"
 }
@@ -41,12 +42,13 @@ for preset in win64 win32; do
     run_tests --preset "$preset" --parallel "$jobs"
 done
 
-# The packages just made, made again in another folder, at another time,
-# by another user: the same bytes (packaging/reproducible-test.sh; its
-# status 77 is a skip, whose reason it prints).
+# The packages just made, made again in another folder on another kind of
+# filesystem, at another time, under another umask, by another user: the
+# same bytes (packaging/reproducible-test.sh; its status 77 is a skip,
+# whose reason it prints).
 echo "== lanwake: the packages are reproducible"
 reproducible=0
-packaging/reproducible-test.sh build build-win64 || reproducible=$?
+packaging/reproducible-test.sh build build-win64 build-win32 || reproducible=$?
 
 echo "== lanwake: build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 # A report ends its process with a failure (-fno-sanitize-recover=all for

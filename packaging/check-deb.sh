@@ -29,6 +29,7 @@ fail() {
 unpacked=
 cleanup() { [ -z "$unpacked" ] || rm -rf "$unpacked"; }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 unpack() {
     unpacked=$(mktemp -d)
     dpkg-deb -x "$deb" "$unpacked"

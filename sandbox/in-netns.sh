@@ -100,6 +100,7 @@ while os.read(tun, 65536): pass
 ' &
 vpn=$!
 trap 'kill "$vpn" 2>/dev/null' EXIT
+trap 'exit 130' INT TERM HUP
 ip link set vpn0 up
 tries=0
 while ip link show vpn0 | grep -q NO-CARRIER; do

@@ -26,7 +26,7 @@ set -eu
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lanwake-home.XXXXXXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP
 
 home=$scratch/home
 mkdir "$home" "$home/.config" "$home/.cache" "$home/.local" "$home/.local/share" "$home/.local/state"

@@ -26,7 +26,7 @@ cleanup() {
     rm -rf "$dir"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP
 
 # Each server listens on its abstract socket alone (-nolisten unix), which
 # belongs to this network namespace: the socket file in /tmp/.X11-unix is

@@ -5,11 +5,14 @@
 # release other than the machine's own (CI runs ./test.sh this way on
 # Debian 13).
 #
-#   scripts/debian-root.sh [--keep] RELEASE [COMMAND [ARG...]]
+#   scripts/debian-root.sh [--keep] [--out DIR] RELEASE [COMMAND [ARG...]]
 #
 #   RELEASE   a Debian code name: trixie (13), bookworm (12), ...
 #   COMMAND   run in the clone's top folder, as root; ./test.sh if none
 #   --keep    leave the root in place afterwards (its path is printed)
+#   --out DIR what COMMAND leaves in the root's /out is copied into DIR
+#             when it succeeds, as DIR's owner: how a file built in the
+#             root is handed out, while the root itself stays root's
 #
 #   scripts/debian-root.sh --enter DIR [COMMAND [ARG...]]
 #
@@ -29,9 +32,13 @@
 # chroot: the kernel refuses user namespaces (unshare -rn, which every test
 # that sends needs) to a process whose root is not the root of its mount
 # namespace. Its mounts (/proc, /sys, /dev, the cache) are made in that
-# namespace only, so none is left behind on the machine, whatever happens.
-# The network namespace is the machine's: apt-get needs Debian's mirror; the
-# tests make namespaces of their own before anything sends.
+# namespace only. The command, and debootstrap before it, also run in a PID
+# namespace of their own: when the command ends, or this script is
+# interrupted (INT, TERM, HUP), every process started in there is killed,
+# so nothing outlives the run, and with them goes the mount namespace, so
+# no mount is left behind on the machine either. The network namespace is
+# the machine's: apt-get needs Debian's mirror; the tests make namespaces
+# of their own before anything sends.
 #
 # Needs root (runs itself again with sudo otherwise); installs debootstrap
 # where it is missing. Exits with the command's status.
@@ -43,16 +50,21 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 usage() {
-    echo "usage: $0 [--keep] RELEASE [COMMAND [ARG...]]" >&2
+    echo "usage: $0 [--keep] [--out DIR] RELEASE [COMMAND [ARG...]]" >&2
     echo "       $0 --enter DIR [COMMAND [ARG...]]" >&2
     exit 2
 }
 keep=
 root=
-case "${1:-}" in
---keep) keep=1; shift ;;
---enter) [ $# -ge 2 ] || usage; keep=1; root=$2; shift 2 ;;
-esac
+out=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --keep) keep=1; shift ;;
+    --out) [ $# -ge 2 ] || usage; out=$(cd "$2" && pwd); shift 2 ;;
+    --enter) [ $# -ge 2 ] || usage; keep=1; root=$2; shift 2; break ;;
+    *) break ;;
+    esac
+done
 if [ -n "$root" ]; then
     release=$(. "$root/etc/os-release" && echo "$VERSION_CODENAME")
 else
@@ -70,28 +82,70 @@ mirror=${LANWAKE_MIRROR:-http://deb.debian.org/debian}
 cache=${LANWAKE_ROOT_CACHE:-/var/cache/lanwake-debian-root}/$release
 mkdir -p "$cache/archives/partial"
 started=$(date +%s)
+# As on a fresh machine: what the command writes, others can read (the
+# files --out copies, as their new owner).
+umask 022
+
+# Runs a command in a mount and a PID namespace of its own, with this
+# script's standard input, and waits for it. The namespace's first process
+# is a shell that runs the command and ends when it ends, or at once on
+# INT, TERM or HUP: then the kernel kills whatever else is left in there
+# (and --kill-child kills that shell if unshare dies). Each runs in the
+# background, so that a signal is handled at once, not when the command
+# ends; env gives the command back the default action for INT and QUIT,
+# which sh sets to "ignore" for a background command.
+inner=
+in_namespaces() {
+    unshare --pid --fork --kill-child=KILL --mount --propagation private \
+        env --default-signal=INT,QUIT sh -c '
+            trap "exit 130" INT
+            trap "exit 143" TERM
+            trap "exit 129" HUP
+            env --default-signal=INT,QUIT "$@" <&3 3<&- &
+            wait $!' in-namespaces "$@" <&3 &
+    inner=$!
+    wait "$inner"
+}
+# Ends the namespace's first process, and so every process in there, and
+# waits until they are gone: then nothing writes into the root any more.
+end_namespaces() {
+    [ -n "$inner" ] || return 0
+    first=$(cat "/proc/$inner/task/$inner/children" 2>/dev/null) || first=
+    if [ -n "$first" ]; then
+        kill -TERM $first 2>/dev/null || true
+    else
+        kill -KILL "$inner" 2>/dev/null || true
+    fi
+    wait "$inner" 2>/dev/null || true
+    inner=
+}
+exec 3<&0
+cleanup() {
+    end_namespaces
+    if [ -n "$keep" ]; then
+        echo "debian-root.sh: the root is kept in $root"
+    elif [ -n "$made" ]; then
+        # The root's mounts lived in a namespace that is gone, so nothing
+        # in it is mounted; --one-file-system still keeps rm inside it.
+        rm -rf --one-file-system "$root"
+    fi
+}
+made=
+trap cleanup EXIT
+trap 'echo "debian-root.sh: interrupted" >&2; exit 130' INT
+trap 'echo "debian-root.sh: terminated" >&2; exit 143' TERM
+trap 'exit 129' HUP
 
 if [ -z "$root" ]; then
     root=$(mktemp -d "${LANWAKE_ROOTS:-/var/tmp}/lanwake-$release.XXXXXXXX")
+    made=1
     chmod 755 "$root"
-    cleanup() {
-        if [ -n "$keep" ]; then
-            echo "debian-root.sh: the root is kept in $root"
-        else
-            # The root's mounts lived in a namespace that is gone, so nothing
-            # in it is mounted; --one-file-system still keeps rm inside it.
-            rm -rf --one-file-system "$root"
-        fi
-    }
-    trap cleanup EXIT
-    trap 'exit 130' INT TERM
 
     echo "== debian-root.sh: a fresh $release root in $root"
     # debootstrap mounts /proc and /sys in the root while it installs: in a
     # mount namespace of its own, so that a failure cannot leave them mounted.
-    unshare --mount --propagation private \
-        debootstrap --variant=minbase --include=ca-certificates,git,sudo \
-            --cache-dir="$cache" "$release" "$root" "$mirror"
+    in_namespaces debootstrap --variant=minbase --include=ca-certificates,git,sudo \
+        --cache-dir="$cache" "$release" "$root" "$mirror"
 
     # The release's updates and security fixes, as on a machine installed
     # today.
@@ -106,10 +160,16 @@ fi
 echo "== debian-root.sh: $release, $(git -C "$root/src/lanwake" log -1 --format='%h %s' | cut -c1-60)"
 echo "== debian-root.sh: running $*"
 
+if [ -n "$out" ]; then
+    rm -rf "$root/out"
+    mkdir -m 755 "$root/out"
+fi
+
 # apt-get keeps what it downloads in the cache, mounted at its archives.
+# The /proc mounted in the root is the PID namespace's: its processes only.
 status=0
 LANWAKE_ROOT=$root LANWAKE_CACHE=$cache \
-unshare --mount --propagation private sh -eu -c '
+in_namespaces sh -eu -c '
     mount --bind "$LANWAKE_ROOT" "$LANWAKE_ROOT"
     mount -t proc proc "$LANWAKE_ROOT/proc"
     mount --rbind /sys "$LANWAKE_ROOT/sys"
@@ -125,6 +185,16 @@ unshare --mount --propagation private sh -eu -c '
     exec env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} "$@"
 ' debian-root "$@" || status=$?
+inner=
+
+if [ "$status" -eq 0 ] && [ -n "$out" ]; then
+    # As the folder's owner, who then owns the copies; root's own files
+    # stay in the root and go with it.
+    owner=$(stat -c %u "$out")
+    as=
+    [ "$owner" -eq 0 ] || as="setpriv --reuid=$owner --regid=$(stat -c %g "$out") --clear-groups"
+    $as cp -R "$root/out/." "$out/" || status=$?
+fi
 
 echo "== debian-root.sh: $* exited with $status after $(($(date +%s) - started)) s in all"
 exit "$status"

@@ -19,10 +19,15 @@ need_packages() {
         echo "lanwake: needs these Debian packages, and root or sudo to install them:$missing" >&2
         exit 1
     fi
-    echo "lanwake: installing$missing"
-    $sudo apt-get update -q
-    # shellcheck disable=SC2086 # one word per package
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+    # apt-get's output goes to $LANWAKE_APT_LOG where that is set (a
+    # release's log); the line that says what is installed stays here.
+    echo "lanwake: installing$missing${LANWAKE_APT_LOG:+ (apt-get writes to $LANWAKE_APT_LOG)}"
+    (
+        [ -z "${LANWAKE_APT_LOG:-}" ] || exec >>"$LANWAKE_APT_LOG" 2>&1
+        $sudo apt-get update -q
+        # shellcheck disable=SC2086 # one word per package
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+    )
 }
 
 # What building lanwake takes.

@@ -4,43 +4,80 @@
 # one folder, with their checksums:
 #
 #   release/lanwake-VERSION/
-#     deb12/lanwake_VERSION_amd64.deb      for Debian 12
-#     deb13/lanwake_VERSION_amd64.deb      for Debian 13
-#     lanwake-VERSION-win64.zip            lanwake-VERSION-win64-setup.exe
-#     lanwake-VERSION-win32.zip            lanwake-VERSION-win32-setup.exe
+#     lanwake_VERSION~deb12_amd64.deb    for Debian 12
+#     lanwake_VERSION~deb13_amd64.deb    for Debian 13
+#     lanwake-VERSION-win64.zip          lanwake-VERSION-win64-setup.exe
+#     lanwake-VERSION-win32.zip          lanwake-VERSION-win32-setup.exe
+#     built-on-deb12.txt                 what each was built with: the
+#     built-on-deb13.txt                 commit, and the versions of the
+#                                        compiler, Qt, MinGW-w64, NSIS...
 #     SHA256SUMS
 #
 #   scripts/release.sh [--this-debian-only] [FOLDER]
 #
 #   FOLDER              where lanwake-VERSION/ goes (default: release/ here);
-#                       a lanwake-VERSION/ already there is replaced
+#                       a lanwake-VERSION/ already there is replaced once
+#                       the new one is complete
 #   --this-debian-only  the package for this machine's Debian only, not the
-#                       other one (which takes a fresh Debian root, about ten
-#                       minutes): to try the script, not for a release
+#                       other one (which takes a fresh Debian root, 4 to 7
+#                       minutes on two cores): to try the script, not for a
+#                       release
 #
 # Refuses to run from a tree with uncommitted changes. Everything is built in
 # a fresh clone of HEAD, never in this tree's build folders: the package for
-# this machine's Debian (12 or 13) here, the other one in a fresh root of
-# that release (scripts/debian-root.sh, which needs root). The builds are
-# reproducible (docs/building.md): SOURCE_DATE_EPOCH is the commit's time,
-# the time zone UTC and the umask 022, so the same commit gives the same
-# SHA256SUMS wherever and whenever it is built.
+# this machine's Debian (12 or 13) and the Windows files there, the other
+# Debian's package in a fresh root of that release (scripts/debian-root.sh,
+# as root, through sudo where this does not run as root), which hands the
+# package out and removes the root itself. The builds are reproducible
+# (docs/building.md): SOURCE_DATE_EPOCH is the commit's time, so the same
+# commit, built with the same versions of the packages that
+# built-on-debN.txt lists, gives the same SHA256SUMS wherever and whenever
+# it is built.
+#
+# What it installs with apt-get it says; the builds' output goes to logs,
+# whose folder it names when a step fails. On success, and when
+# interrupted, it leaves nothing but the release.
 #
 #   scripts/release.sh --deb FOLDER
 #
-# builds only the Debian package of this checkout, into FOLDER: what the
-# release runs in the clone, and in the other Debian's root.
+# builds only the Debian package of this checkout into FOLDER, with its
+# built-on-debN.txt: what the release runs in the clone, and in the other
+# Debian's root.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . scripts/deps.sh
-umask 022
 export TZ=UTC LC_ALL=C.UTF-8
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(lanwake VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt's project()" >&2; exit 1; }
 jobs=$(nproc)
+
+# The packages a build takes, whose versions built-on-debN.txt records.
+DEB_TOOLS="cmake make dpkg dpkg-dev binutils g++-[0-9]* gcc-[0-9]* libstdc++-[0-9]*-dev libc6-dev
+    qt6-base-dev libqt6core6* libqt6gui6* libqt6widgets6* librsvg2-bin gzip"
+WIN_TOOLS="mingw-w64* g++-mingw-w64* gcc-mingw-w64* binutils-mingw-w64* nsis nsis-common zip icoutils"
+# The Debian release this runs on, as the package's version names it: deb12.
+debian=deb$(. /etc/os-release && echo "${VERSION_ID:-}")
+
+# built_with FILE WHAT PATTERN...: writes FILE, which says what was built
+# from which commit on which Debian, with the versions of the installed
+# packages that the patterns match (given with set -f, so that the shell
+# leaves them to dpkg-query).
+built_with() {
+    file=$1
+    what=$2
+    shift 2
+    {
+        echo "lanwake $version, commit $(git rev-parse HEAD), SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
+        echo "$what, built on Debian $(cat /etc/debian_version) ($(. /etc/os-release &&
+            echo "$VERSION_CODENAME")), $(dpkg --print-architecture), with:"
+        # Installed ones only; a pattern that matches none is no fault.
+        dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' "$@" 2>/dev/null |
+            sed -n 's/^ii *//p' | LC_ALL=C sort -u
+    } >"$file"
+}
 
 # The Debian package, with this machine's Debian: the preset app, cpack.
 if [ "${1:-}" = --deb ]; then
@@ -51,7 +88,11 @@ if [ "${1:-}" = --deb ]; then
     mkdir -p "$2"
     (cd build && cpack -G DEB -B "$2" >/dev/null)
     rm -rf "$2/_CPack_Packages"
-    ls "$2"/lanwake_"$version"_*.deb
+    set -f
+    # shellcheck disable=SC2086 # the patterns are dpkg-query's
+    built_with "$2/built-on-$debian.txt" "The Debian package" $DEB_TOOLS
+    set +f
+    ls "$2"/lanwake_"$version"~*.deb
     exit 0
 fi
 
@@ -73,53 +114,83 @@ debian:12) this=12 that=13 that_name=trixie ;;
 debian:13) this=13 that=12 that_name=bookworm ;;
 *) echo "release.sh: runs on Debian 12 or 13, not on $this" >&2; exit 1 ;;
 esac
-
-started=$(date +%s)
-need_packages $BUILD_PACKAGES $WINDOWS_PACKAGES dpkg-dev file git
 parent=${1:-$top/release}
 mkdir -p "$parent"
 out=$(cd "$parent" && pwd)/lanwake-$version
-rm -rf "$out"
-mkdir -p "$out"
-# On the disk that holds the release, not in /tmp, which is tmpfs on
-# Debian 13: the .deb's Installed-Size depends on the filesystem it is
-# staged on (docs/building.md).
-work=$(mktemp -d "$out.work.XXXXXXXX")
-trap 'rm -rf --one-file-system "$work"' EXIT
+
+started=$(date +%s)
 commit=$(git rev-parse HEAD)
+logs=$(mktemp -d "${TMPDIR:-/tmp}/lanwake-release-logs.XXXXXXXX")
+# The clone and its build folders, and the release until it is complete:
+# beside the release, so that it is moved into place at the end.
+work=$(mktemp -d "$out.work.XXXXXXXX")
+interrupted=
+finish() {
+    status=$?
+    rm -rf --one-file-system "$work"
+    if [ "$status" -eq 0 ] || [ -n "$interrupted" ]; then
+        rm -rf "$logs"
+    else
+        echo "release.sh: failed; the logs are kept in $logs" >&2
+    fi
+}
+trap finish EXIT
+trap 'interrupted=1; echo "release.sh: interrupted; nothing is kept" >&2; exit 130' INT
+trap 'interrupted=1; echo "release.sh: terminated; nothing is kept" >&2; exit 143' TERM
+trap 'interrupted=1; exit 129' HUP
+
+# step WHAT LOG COMMAND...: runs COMMAND with its output in LOG, and on a
+# failure shows the log's end.
+step() {
+    what=$1
+    log=$logs/$2
+    shift 2
+    "$@" >"$log" 2>&1 || {
+        echo "release.sh: $what failed; the end of $log:" >&2
+        tail -n 20 "$log" | sed 's/^/    /' >&2
+        exit 1
+    }
+}
+
 echo "== release.sh: lanwake $version, $(git log -1 --format='%h %s' | cut -c1-60)"
+packages="$BUILD_PACKAGES $WINDOWS_PACKAGES dpkg-dev file git"
+[ -z "$other" ] || packages="$packages debootstrap util-linux"
+# shellcheck disable=SC2086 # one word per package
+LANWAKE_APT_LOG=$logs/apt.log need_packages $packages
 git clone --quiet --no-hardlinks "$top" "$work/lanwake"
+release=$work/lanwake-$version
+mkdir "$release" "$work/other"
+
+if [ -n "$other" ]; then
+    echo "== release.sh: the Debian $that package, in a fresh Debian $that root made with debootstrap" \
+        "(4 to 7 minutes on two cores; as root$([ "$(id -u)" -eq 0 ] || echo ', through sudo'))"
+    # Made and removed by root; the files come out as this user's.
+    step "the Debian $that package" "debian$that.log" \
+        "$work/lanwake/scripts/debian-root.sh" --out "$work/other" "$that_name" scripts/release.sh --deb /out
+    grep -q "^lanwake $version, commit $commit," "$work/other/built-on-deb$that.txt" ||
+        { echo "release.sh: the Debian $that root built no package of $commit" >&2; exit 1; }
+    cp "$work/other/lanwake_${version}~deb${that}_"*.deb "$work/other/built-on-deb$that.txt" "$release/"
+fi
 
 echo "== release.sh: the Debian $this package"
-"$work/lanwake/scripts/release.sh" --deb "$out/deb$this" >/dev/null
+step "the Debian $this package" "debian$this.log" "$work/lanwake/scripts/release.sh" --deb "$release"
 
 for preset in win64 win32; do
     echo "== release.sh: lanwake for Windows, $preset"
-    (cd "$work/lanwake" && cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null &&
-        cmake --build --preset "$preset" --parallel "$jobs" >/dev/null &&
-        cd "build-$preset" && cpack -B "$work/$preset" >/dev/null)
-    cp "$work/$preset/lanwake-$version-$preset.zip" "$work/$preset/lanwake-$version-$preset-setup.exe" "$out/"
+    step "lanwake for Windows, $preset" "$preset.log" sh -euc '
+        cd "$1/lanwake"
+        cmake --preset "$2" -DBUILD_TESTING=OFF
+        cmake --build --preset "$2" --parallel "$3"
+        cd "build-$2" && cpack -B "$1/$2"' sh "$work" "$preset" "$jobs"
+    cp "$work/$preset/lanwake-$version-$preset.zip" "$work/$preset/lanwake-$version-$preset-setup.exe" "$release/"
 done
+# shellcheck disable=SC2086 # the patterns are dpkg-query's
+(set -f && cd "$work/lanwake" && built_with "$release/built-on-deb$this.txt" \
+    "The Debian package and the Windows zips and setup programs" $DEB_TOOLS $WIN_TOOLS)
 
-if [ -n "$other" ]; then
-    echo "== release.sh: the Debian $that package, in a fresh Debian $that root"
-    # Under /var/tmp, as debian-root.sh's roots are, not in a /tmp that may
-    # be small.
-    roots=$(mktemp -d /var/tmp/lanwake-release.XXXXXXXX)
-    trap 'rm -rf --one-file-system "$work" "$roots"' EXIT
-    LANWAKE_ROOTS=$roots "$top/scripts/debian-root.sh" --keep "$that_name" \
-        scripts/release.sh --deb /src/lanwake/release-deb
-    root=$(echo "$roots"/lanwake-"$that_name".*)
-    [ -d "$root" ] || { echo "release.sh: the Debian $that root is not where it was made" >&2; exit 1; }
-    [ "$(git -C "$root/src/lanwake" rev-parse HEAD)" = "$commit" ] ||
-        { echo "release.sh: the Debian $that root built another commit" >&2; exit 1; }
-    mkdir "$out/deb$that"
-    cp "$root"/src/lanwake/release-deb/lanwake_"$version"_*.deb "$out/deb$that/"
-fi
-
-(cd "$out" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
-echo "== release.sh: lanwake $version ($commit) in $out:"
-(cd "$out" && find . -type f ! -name SHA256SUMS -printf '%P\t%s bytes\n' | LC_ALL=C sort)
-cat "$out/SHA256SUMS"
+(cd "$release" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+rm -rf "$out"
+mv "$release" "$out"
+echo "== release.sh: lanwake $version ($commit), made in $(($(date +%s) - started)) s, in $out:"
+(cd "$out" && find . -type f -printf '    %P\t%s bytes\n' | LC_ALL=C sort)
 [ -n "$other" ] || echo "release.sh: no package for Debian $that (--this-debian-only): not a whole release"
-echo "== release.sh: made in $(($(date +%s) - started)) s"

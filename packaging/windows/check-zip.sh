@@ -18,6 +18,7 @@ if [ "$files" != "$expected" ]; then
 fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+trap 'exit 130' INT TERM HUP
 unzip -q "$zip" -d "$dir"
 grep -q "MIT License" "$dir/$folder/LICENSE.txt" || { echo "FAILED: LICENSE.txt has no licence" >&2; exit 1; }
 grep -q "lanwake.exe needs nothing else" "$dir/$folder/README.txt" ||

@@ -29,6 +29,7 @@ fi
 
 build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
+trap 'exit 130' INT TERM HUP
 status=0
 
 # Configures a scratch build with the options given; checks its exit status
@@ -51,7 +52,7 @@ check() { # description, expected status, expected line, options...
     rm -f "$build.log"
 }
 
-check "tests on, package left to the configure" 0 "Debian package: off (not found: dpkg, dpkg-shlibdeps)"
+check "tests on, package left to the configure" 0 "Debian package: off (not found: dpkg, dpkg-deb, dpkg-shlibdeps)"
 # ... and no package test was registered.
 if "$ctest" --test-dir "$build" -N | grep -q package_; then
     echo "FAILED: package tests registered without dpkg:" >&2

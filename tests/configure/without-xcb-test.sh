@@ -24,6 +24,7 @@ done
 
 build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
+trap 'exit 130' INT TERM HUP
 code=0
 "$cmake" -S "$source_dir" -B "$build" -DBUILD_TESTING=OFF -DLANWAKE_BUILD_BENCH=OFF >"$build/log" 2>&1 || code=$?
 # CMake wraps the message: its words are looked for as one line.

@@ -16,6 +16,7 @@ scratch_start() {
     pids=
     before_cleanup=
     trap scratch_stop EXIT
+    trap 'exit 130' INT TERM HUP
 }
 
 # Run on exit: stops what the script started and removes $dir.

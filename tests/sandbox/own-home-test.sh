@@ -10,6 +10,7 @@ sandbox=$1
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+trap 'exit 130' INT TERM HUP
 caller=$dir/caller-home
 mkdir "$caller" "$dir/caller-run"
 

@@ -12,6 +12,7 @@ program=$2
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+trap 'exit 130' INT TERM HUP
 echo 'leak:lanwake_suppressed_leak' >"$dir/lsan.supp"
 
 failed=0

@@ -24,6 +24,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 if [ -n "$no_network" ]; then
     # Inside the namespace with no interface up (see the end of the script).
     trap wine_stop EXIT
+    trap 'exit 130' INT TERM HUP
     wine_start
     LANWAKE_WINE_NETWORK=none "$WINE" "$net_test" --gtest_filter='WithNoNetwork.*'
     exit
