@@ -11,6 +11,7 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/sway.sh"
@@ -22,11 +23,7 @@ if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
     echo "$(basename "$0"): run me through sandbox/with-sway.sh" >&2
     exit 2
 fi
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
-if [ -n "$plugins" ] && ! ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
-    echo "SKIPPED: Qt's Wayland plugin (package qt6-wayland) is not installed" >&2
-    exit 77
-fi
+require_qt_wayland_plugin
 scratch_start
 
 # Starts lanwake, with the environment given (NAME=VALUE...); sets
