@@ -5,8 +5,11 @@
 # configuration and its own XDG_RUNTIME_DIR, made in the caller's
 # XDG_RUNTIME_DIR (own-home.sh's scratch one) or in TMPDIR. The command gets
 # WAYLAND_DISPLAY, SWAYSOCK (for swaymsg) and that XDG_RUNTIME_DIR, and no
-# DISPLAY. Exits with the command's status, or 77 (skipped) when sway is
-# missing or will not start.
+# DISPLAY. Exits with the command's status; 77 (skipped), with the reason,
+# where sway is not installed or cannot be had (as root, without a user
+# namespace); 1 where sway is there and fails: it does not start, takes no
+# client in 30 s or makes no Wayland socket. A broken compositor is a
+# failure, never a skip.
 #
 #   with-sway.sh CMD...
 #
@@ -69,9 +72,9 @@ while :; do
     if ! kill -0 "$sway_pid" 2>/dev/null; then
         wait "$sway_pid" 2>/dev/null || true
         sway_pid=
-        echo "SKIPPED: sway did not start:" >&2
+        echo "FAILED: sway did not start:" >&2
         cat "$runtime/log" >&2
-        exit 77
+        exit 1
     fi
     for candidate in "$runtime"/sway-ipc.*.sock; do
         [ -S "$candidate" ] && socket=$candidate
@@ -80,9 +83,9 @@ while :; do
         break
     fi
     if [ "$waited" -ge 300 ]; then
-        echo "SKIPPED: sway takes no client in 30 s:" >&2
+        echo "FAILED: sway takes no client in 30 s:" >&2
         cat "$runtime/log" >&2
-        exit 77
+        exit 1
     fi
     sleep 0.1
     waited=$((waited + 1))
@@ -93,9 +96,9 @@ for candidate in "$runtime"/wayland-*; do
     [ -S "$candidate" ] && display=$(basename "$candidate")
 done
 if [ -z "$display" ]; then
-    echo "SKIPPED: sway answers but made no Wayland socket:" >&2
+    echo "FAILED: sway answers but made no Wayland socket:" >&2
     cat "$runtime/log" >&2
-    exit 77
+    exit 1
 fi
 
 status=0

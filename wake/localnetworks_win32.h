@@ -15,10 +15,15 @@
 
 namespace wake::system {
 
-// The adapters that are up, other than loopback, tunnels and dial-up (PPP),
-// each by its first IPv4 address that is usable -- neither a duplicate of
-// another computer's nor still being checked for one (DadState) -- in the
-// order of their indexes. An adapter with no usable IPv4 address is left out.
+// Windows' rule for which adapters are local networks, said here alone: the
+// adapters that are up, other than loopback, tunnels and dial-up (PPP), each
+// by its first IPv4 address that is usable, in the order of their indexes.
+// Usable is DadState's "preferred": not a duplicate of another computer's,
+// not still being checked for one (tentative), not deprecated; such an
+// address cannot be bound, or should not be, so the adapter's next one is
+// taken. A self-assigned (link-local, 169.254) address is usable: two
+// computers on one cable have nothing else. An adapter with no usable IPv4
+// address is left out.
 std::vector<std::string> localNetworkAddresses(const IP_ADAPTER_ADDRESSES *adapters);
 
 } // namespace wake::system

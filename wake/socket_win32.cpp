@@ -85,10 +85,7 @@ std::vector<std::string> localNetworkAddresses()
 std::vector<std::string> localNetworkAddresses(const IP_ADAPTER_ADDRESSES *adapters)
 {
     startWinsock(); // for inet_ntop
-    // A link-local 169.254 address counts: two computers on one cable have
-    // nothing else. An address that is a duplicate, still tentative or
-    // deprecated cannot be bound, or should not be; the adapter's next one
-    // is tried.
+    // The rule, and why, is localnetworks_win32.h's.
     std::vector<std::pair<IF_INDEX, std::string>> found;
     for (const IP_ADAPTER_ADDRESSES *adapter = adapters; adapter; adapter = adapter->Next) {
         if (adapter->OperStatus != IfOperStatusUp || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK ||

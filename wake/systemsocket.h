@@ -37,9 +37,7 @@ Socket openUdp();
 // interfaces count is each system's own:
 //   Linux    up and running and able to broadcast, not loopback, not
 //            point-to-point; by its first IPv4 address
-//   Windows  up, not loopback, a tunnel or dial-up (PPP); by its first IPv4
-//            address that is usable (not a duplicate, not still tentative,
-//            not deprecated)
+//   Windows  the rule of localnetworks_win32.h
 // Empty where there is none, and where the system cannot list them.
 std::vector<std::string> localNetworkAddresses();
 

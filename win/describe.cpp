@@ -242,7 +242,38 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override { return m_children->Skip(count); }
     HRESULT STDMETHODCALLTYPE Reset() override { return m_children->Reset(); }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT **copy) override { return m_children->Clone(copy); }
+    // A copy of the enumerator: Windows' object is its own enumerator, so
+    // its copy is another object of the control's, without the description;
+    // it is handed out wrapped, as this one is. A copy that is an enumerator
+    // alone is no object of the control's, and goes out as it is.
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT **copy) override
+    {
+        if (!copy)
+            return E_POINTER;
+        *copy = nullptr;
+        IEnumVARIANT *cloned = nullptr;
+        const HRESULT made = m_children->Clone(&cloned);
+        if (FAILED(made))
+            return made;
+        if (!cloned)
+            return E_FAIL;
+        IAccessible *const accessible = Interface<IAccessible>(cloned);
+        if (!accessible) {
+            *copy = cloned;
+            return made;
+        }
+        cloned->Release();
+        auto *wrapper = new (std::nothrow) DescribedAccessible(accessible, m_description, m_accessibility);
+        accessible->Release();
+        if (!wrapper)
+            return E_OUTOFMEMORY;
+        if (!wrapper->m_children) { // not the enumerator it was a copy of
+            wrapper->Release();
+            return E_FAIL;
+        }
+        *copy = static_cast<IEnumVARIANT *>(wrapper);
+        return S_OK;
+    }
 
     // IOleWindow: the control's window.
     HRESULT STDMETHODCALLTYPE GetWindow(HWND *window) override { return m_window->GetWindow(window); }
@@ -252,13 +283,30 @@ public:
     }
 
     // IServiceProvider: asked for the accessible object itself, by any of
-    // its interfaces, the answer is this one; any other service is the
-    // inner object's.
+    // its interfaces, the answer is this one. Any other service is the inner
+    // object's to give; where it answers with itself (oleacc's proxies do,
+    // for the service that tells them apart), the answer is this object too,
+    // so that the inner one never goes out past the description.
     HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void **object) override
     {
-        if (service == IID_IAccessible && SUCCEEDED(QueryInterface(iid, object)))
-            return S_OK;
-        return m_services->QueryService(service, iid, object);
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (service == IID_IAccessible)
+            return QueryInterface(iid, object);
+        void *found = nullptr;
+        const HRESULT answered = m_services->QueryService(service, iid, &found);
+        if (FAILED(answered))
+            return answered;
+        if (!found)
+            return E_NOINTERFACE;
+        auto *const given = static_cast<IUnknown *>(found);
+        if (!IsInner(given)) {
+            *object = found;
+            return answered;
+        }
+        given->Release();
+        return QueryInterface(iid, object);
     }
 
 private:
@@ -271,6 +319,20 @@ private:
         if (m_children)
             m_children->Release();
         m_inner->Release();
+    }
+
+    // Whether `other` is the inner object, under any of its interfaces: COM
+    // compares objects by their IUnknown.
+    bool IsInner(IUnknown *other) const
+    {
+        IUnknown *const inner = Interface<IUnknown>(m_inner);
+        IUnknown *const given = Interface<IUnknown>(other);
+        const bool same = inner && inner == given;
+        if (given)
+            given->Release();
+        if (inner)
+            inner->Release();
+        return same;
     }
 
     static VARIANT Self()

@@ -9,9 +9,15 @@
 set -eu
 lanwake=$1
 
-. "$(dirname "$0")/../lib/require.sh"
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/qt-wayland.sh"
+. "$lib/require.sh"
 require_netns
 require_tools dbus-run-session /usr/libexec/at-spi-bus-launcher
+# On a Wayland compositor alone, the window is a native Wayland client.
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then
+    require_qt_wayland_plugin
+fi
 # Debian's python3, where python3-pyatspi puts its module.
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "SKIPPED: pyatspi (package python3-pyatspi) is not installed" >&2

@@ -9,13 +9,14 @@ lanwake=$1
 status=0
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 require_netns
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
+plugins=$(qt_plugins) || plugins=
 # Where Qt's Wayland plugin is installed, this script hides it from lanwake
 # in a mount namespace of its own, to see the line it gives without it.
-if [ -n "$plugins" ] && ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
+if qt_wayland_plugin_installed; then
     require_own_mounts "to hide Qt's Wayland plugin" "$@"
 fi
 scratch_start
@@ -42,7 +43,7 @@ check "no X server" "lanwake: cannot open a display: could not connect to displa
 # package that brings it. A folder that holds one turns the hint off.
 mkdir "$dir/platforms"
 : >"$dir/platforms/libqwayland-generic.so"
-if [ -n "$plugins" ] && ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
+if qt_wayland_plugin_installed; then
     # Qt's platform plugins less the Wayland ones, in the plugins' place.
     mkdir "$dir/installed-platforms"
     for plugin in "$plugins"/platforms/*; do

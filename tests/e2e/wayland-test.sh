@@ -11,6 +11,7 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
+. "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/sway.sh"
@@ -22,11 +23,7 @@ if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
     echo "$(basename "$0"): run me through sandbox/with-sway.sh" >&2
     exit 2
 fi
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null) || plugins=
-if [ -n "$plugins" ] && ! ls "$plugins"/platforms/libqwayland-* >/dev/null 2>&1; then
-    echo "SKIPPED: Qt's Wayland plugin (package qt6-wayland) is not installed" >&2
-    exit 77
-fi
+require_qt_wayland_plugin
 scratch_start
 
 # Starts lanwake, with the environment given (NAME=VALUE...); sets
@@ -50,10 +47,15 @@ wait_for_box() {
 focused() { [ "$(view_field "$1" 3)" = 1 ]; }
 
 # From single-send mode, the focus on Send: repeat mode at the period given,
-# started, the focus on Stop. (Tab order: Edit1, Button1, CheckBox1, Edit2.)
-start_repeating() {
-    keys -k Tab -k space -k Tab -M ctrl -k a -m ctrl "$1" -M shift -k Tab -k Tab -m shift -k Return
+# the focus on Start, then any keys given (choose_repeating PERIOD KEY...);
+# and started, the focus on Stop (start_repeating PERIOD). (Tab order:
+# Edit1, Button1, CheckBox1, Edit2.)
+choose_repeating() {
+    period=$1
+    shift
+    keys -k Tab -k space -k Tab -M ctrl -k a -m ctrl "$period" -M shift -k Tab -k Tab -m shift "$@"
 }
+start_repeating() { choose_repeating "$1" -k Return; }
 
 sent_nothing() { ! wait "$listener"; }
 
@@ -78,22 +80,33 @@ echo "a native Wayland window (app id io.github.lanwake.Lanwake): Tab, Return se
 # notice a period later. The notice floats above Form1 with the keyboard;
 # Return closes it, and Space then presses Stop.
 listen 1 10
-started=$(date +%s%N)
-start_repeating 3000
+choose_repeating 3000
+# Timed from Return on Start, pressed within one run of wtype: after the
+# clock is first read, and 60 ms or more before it is read again (wtype
+# holds a key 30 ms and waits 30 ms after letting it go, tests/lib/sway.sh).
+# The end is read once the listener has printed the packet and ended. So the
+# press lies between the two readings, and a first packet a period after it
+# comes 3000 ms or more after the first: all that is not the period is that
+# run's start (wtype connecting, and its throwaway first key), printed.
+before=$(date +%s%N)
+keys -k Return
+after=$(date +%s%N)
 wait "$listener" || fail "repeat mode sent nothing"
-elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-[ "$elapsed_ms" -ge 3000 ] || fail "the first repeat packet came after $elapsed_ms ms, before one period"
+came=$(date +%s%N)
+most_ms=$(((came - before) / 1000000))
+least_ms=$(((came - after) / 1000000 + 60))
+[ "$most_ms" -ge 3000 ] || fail "the first repeat packet came $most_ms ms after Return on Start, before one period"
 wait_for_box
 [ "$(view_field "$box" 5)" = 1 ] || fail "the notice is tiled beside Form1, not floating above it"
 within 20 focused "$box" || fail "the notice does not have the keyboard"
 keys -k Return
 within 20 no_box || fail "Return did not close the notice"
-sleep 0.3
+within 50 focused "$window" || fail "Form1 did not take the focus back from the notice: $(views)"
 keys -k space
 listen 1 5
 sent_nothing || fail "still sending after Space on Stop"
 no_box || fail "a box is open after Stop"
-echo "repeat mode by keys: the first packet after $elapsed_ms ms, the notice above Form1 with the keyboard; Return closed it, Space stopped"
+echo "repeat mode by keys: the first packet $least_ms to $most_ms ms after Return on Start, the notice above Form1 with the keyboard; Return closed it, Space stopped"
 stop
 
 # -- Closing the window from the compositor ends lanwake at once, whatever
@@ -178,7 +191,7 @@ wait_for_box "$box"
 lan_up
 sway "[con_id=$box] kill"
 within 20 no_box || fail "the error box closed by the compositor still shows"
-sleep 0.3
+within 50 focused "$window" || fail "Form1 did not take the focus back from the error box: $(views)"
 keys -k space
 listen 1 4
 sent_nothing || fail "Form1 did not take Stop once the compositor closed the error box"

@@ -198,6 +198,39 @@ diff "$dir/msaa.expected" "$dir/msaa" >&2 || fail "what MSAA reads differs (abov
 echo "MSAA reads (id, role, name, value, description):"
 cat "$dir/msaa.all"
 
+# The described controls' objects each keep COM's rules of one object, seen
+# from this second process (winprobe's printIdentity): every interface leads
+# back to the object, its window is the control, a late-bound read of the
+# description is the description, the service of the accessible object is
+# the object, and so is any other service that is answered, and a copy of
+# its enumerator has the description too. Wine 8's objects make no copy of
+# their enumerator: there the copy is checked where Wine makes one.
+probe identity >"$dir/identity"
+grep -v "	clone	" "$dir/identity" >"$dir/identity.rules" || true
+cat >"$dir/identity.expected" <<'TABLE'
+103	iunknown.IDispatch	ok
+103	iunknown.IEnumVARIANT	ok
+103	iunknown.IOleWindow	ok
+103	iunknown.IServiceProvider	ok
+103	window	ok
+103	invoke	ok
+103	service.accessible	ok
+103	service.other	ok
+104	iunknown.IDispatch	ok
+104	iunknown.IEnumVARIANT	ok
+104	iunknown.IOleWindow	ok
+104	iunknown.IServiceProvider	ok
+104	window	ok
+104	invoke	ok
+104	service.accessible	ok
+104	service.other	ok
+TABLE
+diff "$dir/identity.expected" "$dir/identity.rules" >&2 || fail "COM's rules of one object broken (above: - expected, + got)"
+clones=$(awk -F '	' '$2 == "clone" { print $1 ": " $3 }' "$dir/identity" | paste -sd ' ' -)
+[ "$clones" = "103: ok 104: ok" ] || [ "$clones" = "103: none 104: none" ] ||
+    fail "copies of the described objects' enumerators: $clones"
+echo "the described controls' objects keep COM's rules of one object (copies of their enumerators: $clones)"
+
 # -- Return, keypad Enter and Space on Button1 press it once, however the
 # focus came to it. Single-send mode: each press is one packet.
 focused() { [ "$(probe focus)" = "$1" ]; }

@@ -11,6 +11,11 @@
 //   winprobe msaa       each control of Form1 likewise, as a screen reader
 //                       reads it through MSAA (AccessibleObjectFromWindow):
 //                       id, role, name, value, description ("-" for none)
+//   winprobe identity   for each control of Form1 that MSAA gives a
+//                       description, COM's rules of one object, one line
+//                       each: id, rule, "ok" or what broke it, or "none"
+//                       where the object has nothing the rule is about
+//                       (see printIdentity)
 //   winprobe boxes      each message box Form1 owns: caption, icon or none,
 //                       whether Form1 is disabled, outer rectangle, text
 //   winprobe focus      the id of the control that has the keyboard focus
@@ -186,6 +191,174 @@ int printAccessible(HWND form)
     return 0;
 }
 
+// The service by which oleacc's proxies tell themselves apart
+// (IIS_IsOleaccProxy, which MinGW-w64's libraries do not define).
+constexpr GUID kIsOleaccProxy = {0x902697fa, 0x80e4, 0x4560, {0x80, 0x2a, 0xa1, 0x3f, 0x22, 0xa6, 0x47, 0x09}};
+
+template <typename T> T *interfaceOf(IUnknown *object)
+{
+    void *found = nullptr;
+    return SUCCEEDED(object->QueryInterface(__uuidof(T), &found)) ? static_cast<T *>(found) : nullptr;
+}
+
+// Whether two interface pointers are of one COM object: the same IUnknown.
+bool sameObject(IUnknown *one, IUnknown *other)
+{
+    IUnknown *const a = interfaceOf<IUnknown>(one);
+    IUnknown *const b = interfaceOf<IUnknown>(other);
+    const bool same = a && a == b;
+    if (a)
+        a->Release();
+    if (b)
+        b->Release();
+    return same;
+}
+
+std::string descriptionOf(IAccessible *accessible)
+{
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR description = nullptr;
+    const HRESULT got = accessible->get_accDescription(self, &description);
+    return accessibleText(got, description);
+}
+
+std::string failure(const char *what, HRESULT result)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(result));
+    return std::string(what) + " " + code;
+}
+
+// COM's rules of one object, on a control's accessible object as a screen
+// reader gets it, from this other process; one line each, "ok" where it
+// holds:
+//   iunknown.INTERFACE   the object's INTERFACE leads to the object's own
+//                        IUnknown (IDispatch, IEnumVARIANT, IOleWindow,
+//                        IServiceProvider; "none" where it has none)
+//   window               WindowFromAccessibleObject gives the control
+//   invoke               IDispatch::Invoke of accDescription gives what
+//                        get_accDescription gives
+//   service.accessible   IServiceProvider asked for the accessible object
+//                        gives this object
+//   service.other        asked for oleacc's proxy service, an object that
+//                        is this one, or none
+//   clone                IEnumVARIANT::Clone gives a copy with the same
+//                        description, or none
+void printIdentity(HWND control)
+{
+    const int id = ::GetDlgCtrlID(control);
+    const auto line = [id](const char *rule, const std::string &result) {
+        std::printf("%d\t%s\t%s\n", id, rule, result.c_str());
+    };
+    IAccessible *accessible = nullptr;
+    const HRESULT found = ::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                       reinterpret_cast<void **>(&accessible));
+    if (FAILED(found) || !accessible) {
+        line("object", failure("no IAccessible", found));
+        return;
+    }
+    const std::string description = descriptionOf(accessible);
+
+    const struct {
+        const char *rule;
+        REFIID iid;
+    } interfaces[] = {{"iunknown.IDispatch", IID_IDispatch},
+                      {"iunknown.IEnumVARIANT", IID_IEnumVARIANT},
+                      {"iunknown.IOleWindow", IID_IOleWindow},
+                      {"iunknown.IServiceProvider", IID_IServiceProvider}};
+    for (const auto &entry : interfaces) {
+        IUnknown *other = nullptr;
+        if (FAILED(accessible->QueryInterface(entry.iid, reinterpret_cast<void **>(&other))) || !other) {
+            line(entry.rule, "none");
+            continue;
+        }
+        line(entry.rule, sameObject(other, accessible) ? "ok" : "another object");
+        other->Release();
+    }
+
+    HWND window = nullptr;
+    const HRESULT gotWindow = ::WindowFromAccessibleObject(accessible, &window);
+    line("window", FAILED(gotWindow) ? failure("failed", gotWindow)
+                   : window == control ? "ok"
+                                       : "another window: " + escaped(classOf(window)));
+
+    DISPPARAMS none{};
+    VARIANT result;
+    ::VariantInit(&result);
+    const HRESULT invoked = accessible->Invoke(DISPID_ACC_DESCRIPTION, IID_NULL, LOCALE_USER_DEFAULT,
+                                               DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+    const std::string byInvoke =
+        SUCCEEDED(invoked) && result.vt == VT_BSTR && result.bstrVal ? escaped(result.bstrVal) : "-";
+    ::VariantClear(&result);
+    line("invoke", byInvoke == description ? "ok" : "\"" + byInvoke + "\", not \"" + description + "\"");
+
+    if (IServiceProvider *services = interfaceOf<IServiceProvider>(accessible)) {
+        IUnknown *answer = nullptr;
+        const HRESULT asked =
+            services->QueryService(IID_IAccessible, IID_IUnknown, reinterpret_cast<void **>(&answer));
+        line("service.accessible", FAILED(asked) || !answer          ? failure("failed", asked)
+                                   : sameObject(answer, accessible) ? "ok"
+                                                                    : "another object");
+        if (answer)
+            answer->Release();
+        answer = nullptr;
+        const HRESULT other =
+            services->QueryService(kIsOleaccProxy, IID_IUnknown, reinterpret_cast<void **>(&answer));
+        line("service.other", FAILED(other) || !answer          ? "none"
+                              : sameObject(answer, accessible) ? "ok"
+                                                               : "another object");
+        if (answer)
+            answer->Release();
+        services->Release();
+    } else {
+        line("service.accessible", "none");
+        line("service.other", "none");
+    }
+
+    if (IEnumVARIANT *children = interfaceOf<IEnumVARIANT>(accessible)) {
+        IEnumVARIANT *copy = nullptr;
+        const HRESULT cloned = children->Clone(&copy);
+        IAccessible *copied = SUCCEEDED(cloned) && copy ? interfaceOf<IAccessible>(copy) : nullptr;
+        if (FAILED(cloned) || !copy)
+            line("clone", "none");
+        else if (!copied)
+            line("clone", "an enumerator alone");
+        else if (const std::string got = descriptionOf(copied); got != description)
+            line("clone", "\"" + got + "\", not \"" + description + "\"");
+        else
+            line("clone", "ok");
+        if (copied)
+            copied->Release();
+        if (copy)
+            copy->Release();
+        children->Release();
+    } else {
+        line("clone", "none");
+    }
+    accessible->Release();
+}
+
+int printIdentities(HWND form)
+{
+    for (const HWND control : children(form)) {
+        if (classOf(control) == L"Static")
+            continue;
+        IAccessible *accessible = nullptr;
+        if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                reinterpret_cast<void **>(&accessible))) ||
+            !accessible)
+            continue;
+        const bool described = descriptionOf(accessible) != "-";
+        accessible->Release();
+        if (described)
+            printIdentity(control);
+    }
+    return 0;
+}
+
 int printBoxes(HWND form)
 {
     std::vector<HWND> windows;
@@ -353,6 +526,8 @@ int run(const std::string &line)
         return printBoxes(form);
     if (command == "msaa")
         return printAccessible(form);
+    if (command == "identity")
+        return printIdentities(form);
     if (command == "state") {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
@@ -399,7 +574,7 @@ int main(int argc, char **argv)
     ::SetProcessDPIAware();
     ::CoInitialize(nullptr); // for MSAA's objects
     if (argc < 2) {
-        std::fprintf(stderr, "usage: winprobe form|controls|msaa|boxes|focus|close|dpi|serve|fits ID TEXT|texts CAPTION\n");
+        std::fprintf(stderr, "usage: winprobe form|controls|msaa|identity|boxes|focus|close|dpi|serve|fits ID TEXT|texts CAPTION\n");
         return 2;
     }
     if (std::string(argv[1]) != "serve") {
