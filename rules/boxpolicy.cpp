@@ -15,4 +15,13 @@ BoxStep boxStep(Box asked, std::optional<Box> open, bool openShowsText, std::opt
     return BoxStep::Replace;
 }
 
+BehindStep boxStepBehind(Box asked, std::optional<Box> current, bool currentOpen, bool currentShowsText)
+{
+    if (current && (asked == Box::Notice || (*current == Box::Error && currentShowsText)))
+        return BehindStep::Keep;
+    if (current && currentOpen && *current == asked)
+        return BehindStep::Replace;
+    return BehindStep::Wait;
+}
+
 } // namespace rules

@@ -22,6 +22,19 @@
 // An error is never covered or dropped for a notice: it is what the user
 // must read. A notice is dropped instead of queued: the next tick brings
 // another.
+//
+// While lanwake is not in front (another program has the keyboard), no box
+// opens: a window that a compositor maps takes the keyboard there, and the
+// keys typed into the other program would go to the box. The box waits
+// instead, unseen, and the desktop is asked for the person's attention. The
+// same table decides which box waits (boxStepBehind): at most one, an error
+// in the notice's place, the latest error in an earlier one's. A box that
+// is open when lanwake loses the front stays open; an error asked for then
+// closes the notice and waits in its place, or shows in the error box that
+// is open, which takes no new window. Once lanwake is in front again, the
+// quiet time starts as when a box closes, and the waiting box shows when it
+// ends, if lanwake is still in front: the click or key that brought the
+// person back, and a press on Stop just after it, are theirs.
 #pragma once
 
 #include <optional>
@@ -49,5 +62,18 @@ enum class BoxStep {
 // or nothing if none has closed since the quiet time last ended (the window
 // was made, or Start was pressed).
 BoxStep boxStep(Box asked, std::optional<Box> open, bool openShowsText, std::optional<long long> sinceClosed);
+
+enum class BehindStep {
+    Keep,    // the box open or waiting stays as it is
+    Wait,    // the box asked for waits, in place of the one waiting; an
+             // open box closes
+    Replace, // the open box is the one asked for: it shows the new text
+};
+
+// The step for a box asked for while lanwake is not in front, or while a box
+// waits. `current`: the box open or waiting, if any (never both);
+// `currentOpen`: it is open; `currentShowsText`: it holds the text asked
+// for.
+BehindStep boxStepBehind(Box asked, std::optional<Box> current, bool currentOpen, bool currentShowsText);
 
 } // namespace rules

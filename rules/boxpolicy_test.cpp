@@ -66,4 +66,51 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"TheSameErrorAfterAClose", Box::Error, Box::Error, true, 0, BoxStep::Keep}),
     [](const testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
 
+// While lanwake is not in front, or a box waits: which box waits, at most
+// one, by the same table.
+struct BehindCase {
+    const char *name;
+    Box asked;
+    std::optional<Box> current;
+    bool currentOpen;
+    bool currentShowsText;
+    rules::BehindStep expected;
+};
+
+void PrintTo(const BehindCase &c, std::ostream *os) { *os << c.name; }
+
+class BoxPolicyBehind : public testing::TestWithParam<BehindCase> {};
+
+TEST_P(BoxPolicyBehind, GivesTheStepOfTheTable)
+{
+    const BehindCase &c = GetParam();
+    EXPECT_EQ(rules::boxStepBehind(c.asked, c.current, c.currentOpen, c.currentShowsText), c.expected);
+}
+
+using rules::BehindStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, BoxPolicyBehind,
+    testing::Values(
+        // Nothing open or waiting: the box waits, whichever it is.
+        BehindCase{"NoticeWithNothing", Box::Notice, kNothing, false, false, BehindStep::Wait},
+        BehindCase{"ErrorWithNothing", Box::Error, kNothing, false, false, BehindStep::Wait},
+        // A notice open or waiting: a notice leaves it; an error waits in
+        // its place (the open notice closes: the error box would be a new
+        // window, which would take the keyboard).
+        BehindCase{"NoticeOverAnOpenNotice", Box::Notice, Box::Notice, true, true, BehindStep::Keep},
+        BehindCase{"NoticeOverAWaitingNotice", Box::Notice, Box::Notice, false, true, BehindStep::Keep},
+        BehindCase{"ErrorOverAnOpenNotice", Box::Error, Box::Notice, true, false, BehindStep::Wait},
+        BehindCase{"ErrorOverAWaitingNotice", Box::Error, Box::Notice, false, false, BehindStep::Wait},
+        // An error open or waiting: a notice leaves it, and so does the same
+        // error; another error shows in the open error box, or waits in
+        // place of the waiting one.
+        BehindCase{"NoticeOverAnOpenError", Box::Notice, Box::Error, true, false, BehindStep::Keep},
+        BehindCase{"NoticeOverAWaitingError", Box::Notice, Box::Error, false, false, BehindStep::Keep},
+        BehindCase{"SameErrorOverAnOpenError", Box::Error, Box::Error, true, true, BehindStep::Keep},
+        BehindCase{"SameErrorOverAWaitingError", Box::Error, Box::Error, false, true, BehindStep::Keep},
+        BehindCase{"AnotherErrorOverAnOpenError", Box::Error, Box::Error, true, false, BehindStep::Replace},
+        BehindCase{"AnotherErrorOverAWaitingError", Box::Error, Box::Error, false, false, BehindStep::Wait}),
+    [](const testing::TestParamInfo<BehindCase> &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeySequence>
+#include <QStyle>
 #include <QWindow>
 
 #include <cstddef>
@@ -41,6 +43,28 @@ TEST_F(Boxes, TicksKeepSendingWhileTheNoticeIsOpenButOpenNoSecondBox)
         ASSERT_TRUE(waitForDatagram()) << "tick " << i << " sent nothing";
     EXPECT_EQ(TApplication::instance()->openBox(), notice);
     EXPECT_EQ(visibleTopLevelBoxes(), 1);
+}
+
+// The title bar shows the whole title beside the window's icon and its three
+// buttons, each a square of the bar's height: the notice "p" alone would
+// make a box far narrower.
+TEST_F(Boxes, BoxesAreAsWideAsTheirTitleNeeds)
+{
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    for (const bool error : {false, true}) {
+        TApplication::instance()->endQuietTime(); // as Start does
+        if (error)
+            TApplication::instance()->showError(QStringLiteral("x"));
+        else
+            TApplication::instance()->showNotice(QStringLiteral("p"));
+        QMessageBox *box = waitForBox();
+        ASSERT_TRUE(box);
+        const int bar = qMax(box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box), metrics.height());
+        EXPECT_GE(box->width(), metrics.horizontalAdvance(box->windowTitle()) + 4 * bar)
+            << (error ? "the error box" : "the notice") << " is " << box->width() << " wide for the title \""
+            << box->windowTitle().toStdString() << '"';
+        closeBox(box);
+    }
 }
 
 TEST_F(Boxes, WindowTakesNoInputWhileABoxIsOpen)

@@ -10,12 +10,20 @@
 
 #include <QAccessible>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath()))
+    : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath())),
+      m_waitingTimer(new QTimer(this))
 {
+    m_waitingTimer->setSingleShot(true);
+    m_waitingTimer->setInterval(rules::kQuietTime);
+    connect(m_waitingTimer, &QTimer::timeout, this, &TApplication::showWaitingBox);
+    connect(this, &QGuiApplication::applicationStateChanged, this, &TApplication::stateChanged);
+    connect(this, &QGuiApplication::focusWindowChanged, this, &TApplication::focusMoved);
     // Ties the running windows to the desktop entry: desktops match them
     // through this (the Wayland app_id) and the entry's StartupWMClass.
     setDesktopFileName(QStringLiteral(LANWAKE_APP_ID));
@@ -49,6 +57,7 @@ void TApplication::setMainForm(QWidget *form)
         return;
     for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
         delete box;
+    m_waiting.reset();
     m_form = form;
     endQuietTime();
 }
@@ -100,6 +109,8 @@ QMessageBox *TApplication::openBox() const
 
 void TApplication::closeBox()
 {
+    m_waiting.reset();
+    m_waitingTimer->stop();
     for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
         if (box)
             box->hide();
@@ -107,6 +118,10 @@ void TApplication::closeBox()
 
 void TApplication::showBox(rules::Box asked, const QString &text)
 {
+    if (m_waiting || !inFront()) {
+        showBoxBehind(asked, text);
+        return;
+    }
     QMessageBox *open = openBox();
     std::optional<rules::Box> openKind;
     if (open)
@@ -129,6 +144,84 @@ void TApplication::showBox(rules::Box asked, const QString &text)
         show(box(m_errorBox, QMessageBox::Critical), text);
     else
         show(box(m_notice, QMessageBox::NoIcon), text);
+}
+
+void TApplication::showBoxBehind(rules::Box asked, const QString &text)
+{
+    QMessageBox *open = m_waiting ? nullptr : openBox();
+    std::optional<rules::Box> current = m_waiting;
+    if (open)
+        current = open == m_errorBox ? rules::Box::Error : rules::Box::Notice;
+    const bool showsText = m_waiting ? m_waitingText == text : open && open->text() == text;
+    switch (rules::boxStepBehind(asked, current, open != nullptr, showsText)) {
+    case rules::BehindStep::Keep:
+        return;
+    case rules::BehindStep::Replace:
+        // The error box that is open shows the latest error: no new window.
+        show(static_cast<TMessageBox *>(open), text);
+        return;
+    case rules::BehindStep::Wait:
+        break;
+    }
+    if (open)
+        open->hide();
+    m_waiting = asked;
+    m_waitingText = text;
+    // The urgency hint on X11. (Qt 6.4's Wayland plugin does nothing here.)
+    if (m_form)
+        alert(m_form);
+}
+
+void TApplication::showWaitingBox()
+{
+    if (!m_waiting || !inFront())
+        return;
+    const rules::Box waiting = *m_waiting;
+    m_waiting.reset();
+    if (waiting == rules::Box::Error)
+        show(box(m_errorBox, QMessageBox::Critical), m_waitingText);
+    else
+        show(box(m_notice, QMessageBox::NoIcon), m_waitingText);
+}
+
+void TApplication::stateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive) {
+        // Unless the keyboard went with a box that closed: with no window
+        // manager on X to hand it to the window, it goes to no window at
+        // all, and no other program is in front.
+        m_behind = !(m_lastFocus && !m_lastFocus->isVisible() &&
+                     (m_lastFocus == windowOf(m_notice) || m_lastFocus == windowOf(m_errorBox)));
+        m_waitingTimer->stop();
+        return;
+    }
+    m_behind = false;
+    // Back in front: the click or key that brought the person back, and
+    // the press on Stop after it, are not a new notice's, nor the waiting
+    // box's, which shows when the quiet time ends.
+    boxClosed();
+    if (m_waiting)
+        m_waitingTimer->start();
+}
+
+QWindow *TApplication::windowOf(const QWidget *box) { return box ? box->windowHandle() : nullptr; }
+
+void TApplication::focusMoved(QWindow *focus)
+{
+    // On Wayland, a box that the compositor minimises only loses the
+    // keyboard to the window under it: the box may be out of sight, and
+    // the keys and clicks there are the window's. So a box closes whenever
+    // the window takes the keyboard from it. (X11 tells of a minimised box,
+    // which then closes, and the keyboard stays the box's otherwise.)
+    if (focus && m_form && focus == m_form->windowHandle() && platformName() == QLatin1String("wayland")) {
+        QMessageBox *open = openBox();
+        // Once the focus change is done with: hidden during it, the box
+        // shows again.
+        if (open && m_lastFocus && m_lastFocus == open->windowHandle())
+            QMetaObject::invokeMethod(open, &QWidget::hide, Qt::QueuedConnection);
+    }
+    if (focus)
+        m_lastFocus = focus;
 }
 
 TMessageBox *TApplication::box(QPointer<TMessageBox> &made, QMessageBox::Icon icon)

@@ -7,9 +7,14 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 #include <exception>
 
+class QTimer;
+class QWindow;
 class TMessageBox;
 
 // The application object. It names the application (its title captions every
@@ -24,7 +29,13 @@ class TMessageBox;
 // while a box is open. Nor are they modal in Qt's sense: while a box is open,
 // input to any other window is dropped here (notify(), ui/inputgate.h). A box
 // that is minimised, or whose window another program destroys, counts as
-// closed.
+// closed; so does one on Wayland whose keyboard the window under it takes
+// (minimised there, it may be out of sight: Wayland does not tell).
+//
+// While another program is in front, a box asked for waits, unseen: the
+// desktop is asked for the person's attention instead (QApplication::alert,
+// the urgency hint on X11), and the box shows once lanwake has been in front
+// again for the quiet time.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -65,6 +76,13 @@ public:
 private:
     // Asks the box policy what a box asked for changes, and does it.
     void showBox(rules::Box asked, const QString &text);
+    // The same, while another program is in front or a box waits.
+    void showBoxBehind(rules::Box asked, const QString &text);
+    void showWaitingBox();
+    void stateChanged(Qt::ApplicationState state);
+    void focusMoved(QWindow *focus);
+    static QWindow *windowOf(const QWidget *box);
+    bool inFront() const { return !m_behind; }
     TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
     void boxClosed();
     void boxGone(TMessageBox *box);
@@ -75,4 +93,9 @@ private:
     QPointer<TMessageBox> m_notice;
     QPointer<TMessageBox> m_errorBox;
     QElapsedTimer m_sinceClosed; // since the user last closed a box; invalid: no quiet time
+    std::optional<rules::Box> m_waiting; // the box that waits for lanwake to be in front
+    QString m_waitingText;
+    QTimer *m_waitingTimer; // the quiet time once lanwake is in front again
+    QPointer<QWindow> m_lastFocus; // the last of lanwake's windows that had the keyboard
+    bool m_behind = false; // another program is in front
 };

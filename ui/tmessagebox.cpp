@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tmessagebox.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHideEvent>
+#include <QLayout>
+#include <QStyle>
 #include <QScreen>
 #include <QWindow>
 
@@ -28,8 +33,26 @@ void TMessageBox::centre()
     setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
 }
 
+int TMessageBox::titleWidth() const
+{
+    // The title in the font Qt takes for title bars, beside room for the
+    // window's icon and three buttons on either side, as a decoration that
+    // centres the title needs: each a square of the title bar's height.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int bar = qMax(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), metrics.height());
+    return metrics.horizontalAdvance(windowTitle()) + 6 * bar;
+}
+
 void TMessageBox::showEvent(QShowEvent *event)
 {
+    // QMessageBox makes the box as wide as its text and buttons, and leaves
+    // too little for its title: the button row, which spans the box, is
+    // made as wide as the title needs, with OK in its middle, where it was.
+    if (auto *buttons = findChild<QDialogButtonBox *>()) {
+        const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+        buttons->setMinimumWidth(titleWidth() - margins.left() - margins.right());
+        buttons->setCenterButtons(true);
+    }
     QMessageBox::showEvent(event); // sizes the box to its text
     centre();
     if (!m_watched && windowHandle()) {

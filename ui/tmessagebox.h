@@ -3,8 +3,8 @@
 
 #include <QMessageBox>
 
-// The notice or the error box: a message box that centres itself on the
-// screen each time it is shown, and closes when it is minimised: hidden from
+// The notice or the error box: a message box as wide as its title needs,
+// that centres itself on the screen each time it is shown, and closes when it is minimised: hidden from
 // view, it must not keep the window behind it from taking input. Whichever
 // way it closes (OK, Escape, the window manager's close button, minimised),
 // it is hidden, not destroyed: the next show() shows the same box.
@@ -16,6 +16,8 @@ public:
 
     // Centres the box, frame and all, on its owner's screen.
     void centre();
+    // How wide the box must be for its title bar to show its title in full.
+    int titleWidth() const;
 
 signals:
     // The box was closed, by the user or by the program; not when the

@@ -4,8 +4,9 @@
 # (openbox, in Xvfb), with the real binary and the wire watched: closing the
 # window ends lanwake whatever box is open, a minimised notice or a box
 # destroyed by another program leaves the window free, the keyboard stays the
-# box's wherever the focus goes, an error under the notice replaces it, and
-# Stop is within reach however late in a period the notice is closed. Run it
+# box's wherever the focus goes, an error under the notice replaces it, no
+# box takes the keys of another program in front, and Stop is within reach
+# however late in a period the notice is closed. Run it
 # through sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: boxes-test.sh LANWAKE WIRE_LISTEN
 set -eu
@@ -203,6 +204,42 @@ for move in "activate Return" "wheel space" "activate Escape"; do
 done
 wait_for_box
 echo "with the focus moved to Form1 (activated, wheel over Edit2), Return, Space and Escape closed the notice"
+stop
+
+# -- Another program in front when a box comes: no box takes its keys. The
+# notice waits unseen, Form1 asks for attention (the urgency hint), and the
+# keys go on reaching the other program: here a second lanwake, whose Send
+# puts the address typed into it on the wire. Back in lanwake, the click on
+# Stop is Stop's; the waiting notice shows once lanwake has been in front
+# for the quiet time.
+start_lanwake
+start_repeating 2000
+form1=$window
+start other "$lanwake"
+other_pid=$pid
+wait_window Form1 20 "$other_pid"
+other=$window
+window=$form1
+listen 3 6
+xdotool mousemove --window "$other" 108 18 click 1
+type_into 02:00:00:00:00
+sleep 2.5 # a tick, whose notice is due
+xdotool type --delay 5 :01
+xdotool key Tab Return
+wait "$listener" || true
+grep -q "$(packet_for 020000000001)" "$dir/wire" ||
+    fail "the other program's keys did not all reach it: $(cat "$dir/wire")"
+no_box || fail "a box opened while another program was in front"
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION ||
+    fail "Form1 did not ask for attention: $(xprop -id "$window" _NET_WM_STATE)"
+echo "with another program in front, its keys reached it, no box opened, and Form1 asked for attention"
+xdotool windowactivate --sync "$window"
+sleep 0.3
+button1 # Stop, at once
+listen 1 4
+sent_nothing || fail "the click on Stop just after coming back did not stop"
+wait_for_box
+echo "back in lanwake, the first click on Stop stopped; the notice that waited then showed"
 stop
 
 # -- At the shortest period a person reaches Stop: OK, then Stop 250 ms later.

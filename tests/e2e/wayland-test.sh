@@ -25,6 +25,10 @@ if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
 fi
 require_qt_wayland_plugin
 scratch_start
+# A keyboard on the seat for the whole test, as a desktop has: each run of
+# wtype is a keyboard that comes and goes, and while the seat has none, Qt
+# counts no window of lanwake as active, and lanwake as not in front.
+start keyboard wtype -s 3600000
 
 # Starts lanwake, with the environment given (NAME=VALUE...); sets
 # $lanwake_pid, and $window to its window Form1.
@@ -165,20 +169,24 @@ sleep 1.2
 [ "$(boxes)" = "$error" ] || fail "a send that worked changed the box: $(boxes), was $error"
 echo "a send that worked left the error box as it was"
 
-# -- The keyboard stays the open box's when the focus moves to Form1 under
-# it: Return, Space and Escape close the box and reach nothing in Form1,
-# whose Stop has the focus there. Each new box shows that repeat mode still
-# runs.
+# -- Form1 taking the keyboard from the box closes the box, as a box that
+# GNOME or Plasma minimises hands the keyboard on (Wayland does not tell a
+# program its window was minimised): the key that comes next is Form1's,
+# and Return or Space on Stop stops at the first press.
 box=$error
-for key in Return space Escape; do
+for key in Return space; do
     [ "$key" = Return ] || wait_for_box
+    # The key comes at once: 2 s after the box closed, the next notice shows.
     sway "[con_id=$window] focus"
-    within 20 focused "$window" || fail "Form1 did not take the focus from the box"
     keys -k "$key"
-    within 20 no_box || fail "$key with the focus on Form1 did not close the box"
+    focused "$window" || fail "Form1 did not take the focus from the box"
+    no_box || fail "the box stayed open once Form1 took the keyboard from it"
+    listen 1 3
+    sent_nothing || fail "the first $key on Stop, once Form1 took the keyboard from the box, did not stop"
+    keys -k "$key" # Start again
 done
 wait_for_box
-echo "with the focus moved to Form1, Return, Space and Escape closed the box"
+echo "with the keyboard moved to Form1, the box closed, and the first Return or Space on Stop stopped"
 
 # -- A box closed by the compositor counts as closed: the next tick shows a
 # new one, and once the error box is closed so, Form1 takes Stop.
@@ -239,4 +247,54 @@ done <<'TABLE'
 1000 1.5 Return
 3000 2.9 space
 TABLE
+stop
+
+# -- The same in single-send mode: with the error box's keyboard taken by
+# Form1, the first Return on Send sends.
+start_lanwake
+lan_down
+keys -k Tab -k Return
+wait_for_box
+lan_up
+sway "[con_id=$window] focus"
+listen 1 3
+keys -k Return
+no_box || fail "the error box stayed open once Form1 took the keyboard from it"
+wait "$listener" || fail "the first Return on Send, once Form1 took the keyboard from the error box, sent nothing"
+echo "with the keyboard moved to Form1, the error box closed, and the first Return on Send sent"
+stop
+
+# -- Another program in front when a box comes: no box opens, so none takes
+# its keys (a window the compositor maps takes the keyboard). The other
+# program is a second lanwake, which the compositor focuses as it maps, and
+# whose Send puts the address typed into it on the wire. Back in lanwake,
+# the first Space on Stop is Stop's; the notice that waited shows once
+# lanwake has been in front for the quiet time.
+start_lanwake
+keys -k Tab
+start_repeating 2000
+form1=$window
+start other env QT_QPA_PLATFORM=wayland "$lanwake"
+other_pid=$pid
+wait_view Form1 20 "$other_pid"
+other=$window
+window=$form1
+within 20 focused "$other" || fail "the other program did not take the keyboard"
+listen 3 6
+keys -M ctrl -k a -m ctrl 02:00:00:00:00
+sleep 2.5 # a tick, whose notice is due
+keys :01 -k Tab -k Return
+wait "$listener" || true
+grep -q "$(packet_for 020000000001)" "$dir/wire" ||
+    fail "the other program's keys did not all reach it: $(cat "$dir/wire")"
+no_box || fail "a box opened while another program was in front"
+focused "$other" || fail "the other program lost the keyboard"
+echo "with another program in front, its keys reached it and no box opened"
+sway "[con_id=$window] focus"
+keys -k space # Stop, at once
+focused "$window" || fail "Form1 did not take the focus back"
+listen 1 4
+sent_nothing || fail "the first Space on Stop just after coming back did not stop"
+wait_for_box
+echo "back in lanwake, the first Space on Stop stopped; the notice that waited then showed"
 stop
