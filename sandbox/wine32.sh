@@ -14,7 +14,13 @@
 #       run finds them there and downloads nothing.
 #
 #   sandbox/wine32.sh check
-#       exits 0 when the unpacked tree is there.
+#       exits 0 when the unpacked tree is there, else says why.
+#
+#   sandbox/wine32.sh path
+#       prints where the tree is.
+#
+# Made for Debian 12 (Wine 8.0). Debian 13's Wine (10.0) is not tried yet:
+# there, fetch does nothing and the 32-bit tests skip.
 #
 # tests/lib/wine.sh lays the tree over /usr/lib with an overlay mount, in the
 # test's own mount namespace (in-netns.sh makes one), and runs i386 programs
@@ -31,8 +37,17 @@ tree=$cache/$codename-$wine_version
 
 case ${1:-} in
 check)
-    [ -n "$wine_version" ] && [ -f "$tree/ready" ]
-    exit
+    if [ -z "$wine_version" ]; then
+        echo "32-bit Wine: wine64 is not installed" >&2
+        exit 1
+    elif [ "$codename" != bookworm ]; then
+        echo "32-bit Wine: made for Debian 12 only, not yet tried on $codename (Wine $wine_version)" >&2
+        exit 1
+    elif [ ! -f "$tree/ready" ]; then
+        echo "32-bit Wine: not fetched into $tree (sandbox/wine32.sh fetch; test.sh runs it)" >&2
+        exit 1
+    fi
+    exit 0
     ;;
 path)
     echo "$tree"
@@ -48,6 +63,11 @@ esac
 if [ -z "$wine_version" ]; then
     echo "wine32.sh: wine64 is not installed" >&2
     exit 1
+fi
+# Debian 13's Wine (10.0) and its wine32 are not tried yet.
+if [ "$codename" != bookworm ]; then
+    echo "wine32.sh: 32-bit Wine is made for Debian 12 only, not yet for $codename: its tests skip"
+    exit 0
 fi
 if [ -f "$tree/ready" ]; then
     echo "wine32.sh: 32-bit Wine $wine_version is in $tree"

@@ -127,8 +127,8 @@ wine_stop() {
 # program (Wine's 32-bit loader) runs through qemu-i386. The mounts are made
 # in the mount namespace of in-netns.sh and go with it.
 wine32_mount() {
-    if ! "$LANWAKE_WINE32" check; then
-        echo "SKIPPED: 32-bit Wine is not fetched (sandbox/wine32.sh fetch; test.sh runs it)" >&2
+    if ! why=$("$LANWAKE_WINE32" check 2>&1); then
+        echo "SKIPPED: $why" >&2
         wine_stop
         exit 77
     fi
