@@ -30,10 +30,11 @@
 set -eu
 
 cache=${LANWAKE_WINE32_CACHE:-/var/cache/lanwake-wine32}
-# One tree per Debian release and Wine version.
+# One tree per Debian release and Wine version. Its path has no ":" (an
+# epoch's), which would end it early in an overlay's or binfmt_misc's list.
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null || true)
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-tree=$cache/$codename-$wine_version
+tree=$cache/$codename-$(echo "$wine_version" | tr : _)
 
 case ${1:-} in
 check)

@@ -154,7 +154,7 @@ wine32_mount() {
         mkdir -p "$wine_dir/loader/wine"
         # A copy, not a link: Wine finds its files from where its loader is.
         cp "$wine32_tree/usr/lib/wine/wine" "$wine_dir/loader/wine/wine.i386"
-        printf '#!/bin/sh\nWINELOADERNOEXEC=1 exec %s -0 %s %s.i386 "$@"\n' \
+        printf '#!/bin/sh\nWINELOADERNOEXEC=1 exec "%s" -0 "%s" "%s.i386" "$@"\n' \
             "$wine32_tree/qemu-i386" "$wine32_loader" "$wine32_loader" >"$wine_dir/loader/wine/wine"
         chmod +x "$wine_dir/loader/wine/wine"
         layers=$wine_dir/loader:$layers
