@@ -32,9 +32,11 @@ cmake --preset shipped
 cmake --build --preset shipped --parallel "$jobs"
 run_tests --preset shipped --parallel "$jobs"
 
-# Windows: both builds are made; the 32-bit one only has its imports checked
-# (this kernel cannot run 32-bit programs), the 64-bit one is tested under
-# Wine, in network namespaces of its own (tests/lib/wine.sh).
+# Windows: both builds are made and tested under Wine, in network namespaces
+# of their own (tests/lib/wine.sh). The 32-bit one runs under the 32-bit Wine
+# that sandbox/wine32.sh fetches once into a cache, outside the machine's
+# dpkg; its tests skip, saying why, where it is not there.
+sandbox/wine32.sh fetch
 for preset in win64 win32; do
     echo "== lanwake for Windows, $preset: build and test"
     cmake --preset "$preset"

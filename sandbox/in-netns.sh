@@ -24,6 +24,9 @@
 # before lw0 (200): so a list that must come in index order is seen to be
 # sorted. Newer kernels list them in index order themselves.
 #
+# The namespace has a mount namespace of its own too: what a test mounts
+# (tests/lib/wine.sh, for 32-bit Wine) is seen there only and goes with it.
+#
 # Works as root and, where the kernel allows unprivileged user namespaces,
 # as anyone. When no namespace can be made it prints why and exits 77, which
 # CTest reports as skipped; it never falls back to the host network.
@@ -40,11 +43,11 @@ if [ "${LANWAKE_IN_NETNS:-}" != 1 ]; then
         echo "SKIPPED: unshare (util-linux) and ip (iproute2) are needed to make a network namespace" >&2
         exit 77
     fi
-    if ! why=$(unshare -rn true 2>&1); then
+    if ! why=$(unshare -rnm true 2>&1); then
         echo "SKIPPED: cannot create a network namespace: ${why}" >&2
         exit 77
     fi
-    LANWAKE_IN_NETNS=1 exec unshare -rn "$0" ${lans:+--lans} "$@"
+    LANWAKE_IN_NETNS=1 exec unshare -rnm "$0" ${lans:+--lans} "$@"
 fi
 
 ip link set lo up

@@ -10,6 +10,9 @@
 #   wine_stop       end the server (and wait for it), remove the prefix
 #   $WINE PROGRAM   run a Windows program in the prefix
 #
+# With LANWAKE_WINE32 set (to sandbox/wine32.sh, for the 32-bit build's tests),
+# wine_start first makes 32-bit Windows programs run here (wine32_mount).
+#
 # Never run Wine outside a namespace of in-netns.sh.
 
 wine_start() {
@@ -31,6 +34,9 @@ wine_start() {
     # menu builder, which would turn the installer's Start-menu shortcuts
     # into entries of the desktop's own menu, pointing into this prefix.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    if [ -n "${LANWAKE_WINE32:-}" ]; then
+        wine32_mount
+    fi
     # The server starts here, in this namespace, and stays until wine_stop
     # ends it, however long the programs in between take.
     if ! "$WINESERVER" -p >"$wine_dir/boot.log" 2>&1 || ! "$WINE" wineboot -i >>"$wine_dir/boot.log" 2>&1; then
@@ -112,5 +118,56 @@ wine_stop() {
         wine_end
         rm -rf "$wine_dir"
         wine_dir=
+    fi
+}
+
+# Makes Wine run 32-bit Windows programs in this namespace, with nothing
+# installed on the machine: the i386 part of Wine that sandbox/wine32.sh
+# fetched is laid over /usr/lib by an overlay mount, and every i386 Linux
+# program (Wine's 32-bit loader) runs through qemu-i386. The mounts are made
+# in the mount namespace of in-netns.sh and go with it.
+wine32_mount() {
+    if ! why=$("$LANWAKE_WINE32" check 2>&1); then
+        echo "SKIPPED: $why" >&2
+        wine_stop
+        exit 77
+    fi
+    wine32_tree=$("$LANWAKE_WINE32" path)
+    wine32_loader=$(dirname "$WINE")/wine
+    # Made already for this mount namespace (a test's namespace within).
+    if awk '$5 == "/usr/lib" && $0 ~ / - overlay / { found = 1 } END { exit !found }' /proc/self/mountinfo; then
+        return 0
+    fi
+    layers=$wine32_tree/usr/lib
+    # An i386 handler in a binfmt_misc of this namespace's own (Linux 6.7
+    # and later; a new one has no handlers), not the machine's. F: the
+    # kernel opens qemu-i386 now, not each time.
+    if [ "${LANWAKE_WINE32_LOADER:-}" != script ] &&
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null &&
+        [ "$(ls /proc/sys/fs/binfmt_misc | tr '\n' ' ')" = "register status " ]; then
+        magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+        mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+        printf '%s' ":lanwake-i386:M::$magic:$mask:$wine32_tree/qemu-i386:F" >/proc/sys/fs/binfmt_misc/register
+    else
+        # Without one, the 32-bit loader is a script that starts the real
+        # one through qemu-i386.
+        mkdir -p "$wine_dir/loader/wine"
+        # A copy, not a link: Wine finds its files from where its loader is.
+        cp "$wine32_tree/usr/lib/wine/wine" "$wine_dir/loader/wine/wine.i386"
+        printf '#!/bin/sh\nWINELOADERNOEXEC=1 exec "%s" -0 "%s" "%s.i386" "$@"\n' \
+            "$wine32_tree/qemu-i386" "$wine32_loader" "$wine32_loader" >"$wine_dir/loader/wine/wine"
+        chmod +x "$wine_dir/loader/wine/wine"
+        layers=$wine_dir/loader:$layers
+        wine32_script=1
+    fi
+    if ! why=$(mount -t overlay overlay -o "lowerdir=$layers:/usr/lib" /usr/lib 2>&1); then
+        echo "SKIPPED: cannot lay 32-bit Wine over /usr/lib in this namespace: $why" >&2
+        wine_stop
+        exit 77
+    fi
+    if [ -z "${wine32_script:-}" ] && ! why=$("$wine32_loader" --version 2>&1); then
+        echo "FAILED: Wine's 32-bit loader does not start: $why" >&2
+        wine_stop
+        exit 1
     fi
 }
