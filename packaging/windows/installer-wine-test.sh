@@ -46,16 +46,21 @@ fi
 wine_start
 drive_c=$WINEPREFIX/drive_c
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lanwake'
+# The registry as the installer sees it: a 32-bit setup's keys are in the
+# 32-bit view of a 64-bit Windows (Wow6432Node), where Windows looks for a
+# 32-bit program's uninstall entry.
+reg_view=/reg:64
+[ -z "${LANWAKE_WINE32:-}" ] || reg_view=/reg:32
 # What of lanwake the prefix holds: files and folders, and registry keys.
 traces() {
     find "$drive_c" -iname '*lanwake*' ! -path "$drive_c/users/*/Temp/*" | sort
-    "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 && echo 'registry: the uninstall entry'
-    "$WINE" reg query 'HKLM\Software\The lanwake developers' >/dev/null 2>&1 && echo 'registry: the vendor key'
+    "$WINE" reg query "$uninstall_key" "$reg_view" >/dev/null 2>&1 && echo 'registry: the uninstall entry'
+    "$WINE" reg query 'HKLM\Software\The lanwake developers' "$reg_view" >/dev/null 2>&1 && echo 'registry: the vendor key'
     true
 }
 # The uninstall entry's values, one a line: name, type, value, tab-separated.
 entry() {
-    "$WINE" reg query "$uninstall_key" 2>/dev/null | tr -d '\r' |
+    "$WINE" reg query "$uninstall_key" "$reg_view" 2>/dev/null | tr -d '\r' |
         sed -n 's/^    \([^ ].*[^ ]\)    \(REG_[A-Z_]*\)    \(.*\)$/\1\t\2\t\3/p'
 }
 # The value $1 of the entry, as "TYPE<tab>VALUE".
