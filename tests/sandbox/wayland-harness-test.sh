@@ -46,6 +46,17 @@ EOF
     chmod +x "$dir/$1/sway" "$dir/$1/swaymsg"
 }
 
+# One row's result: $status against $expected, and $message among what
+# $dir/$case.out holds; $1 names the row.
+check() {
+    if [ "$status" -ne "$expected" ] || ! grep -q -- "$message" "$dir/$case.out"; then
+        fail "$1: status $status, not $expected with \"$message\":"
+        cat "$dir/$case.out" >&2
+    else
+        echo "ok: $1: status $status, $(head -n 1 "$dir/$case.out")"
+    fi
+}
+
 # -- with-sway.sh: case, expected status, and what its message must hold.
 # The command exits 5 and says what it was given.
 while read -r case expected message; do
@@ -67,12 +78,7 @@ while read -r case expected message; do
         cat "$dir/$case.out" >&2 # as root, without a user namespace for sway
         exit 77
     fi
-    if [ "$status" -ne "$expected" ] || ! grep -q -- "$message" "$dir/$case.out"; then
-        fail "with-sway.sh, sway $case: status $status, not $expected with \"$message\":"
-        cat "$dir/$case.out" >&2
-    else
-        echo "ok: with-sway.sh, sway $case: status $status, $(head -n 1 "$dir/$case.out")"
-    fi
+    check "with-sway.sh, sway $case"
 done <<'TABLE'
 missing 77 SKIPPED: sway (package sway) is not installed
 exits 1 FAILED: sway did not start
@@ -95,12 +101,7 @@ while read -r case expected message; do
     status=0
     env PATH="$dir/$case/bin:/usr/bin:/bin" sh -c '. "$1/qt-wayland.sh"; require_qt_wayland_plugin; echo went on' \
         sh "$lib" >"$dir/$case.out" 2>&1 || status=$?
-    if [ "$status" -ne "$expected" ] || ! grep -q -- "$message" "$dir/$case.out"; then
-        fail "require_qt_wayland_plugin, $case: status $status, not $expected with \"$message\":"
-        cat "$dir/$case.out" >&2
-    else
-        echo "ok: require_qt_wayland_plugin, $case: status $status, $(head -n 1 "$dir/$case.out")"
-    fi
+    check "require_qt_wayland_plugin, $case"
 done <<'TABLE'
 qt-with 0 went on
 qt-without 77 SKIPPED: Qt's Wayland plugin (package qt6-wayland) is not installed
