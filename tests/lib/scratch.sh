@@ -19,12 +19,23 @@ scratch_start() {
     trap 'exit 130' INT TERM HUP
 }
 
-# Run on exit: stops what the script started and removes $dir.
+# Run on exit: stops what the script started and removes $dir. Only what
+# is still its child: a program the script has already waited for has
+# given its pid back, and the system may have handed that pid to another
+# program since, anyone's (a test of its own, running beside this one).
 scratch_stop() {
     [ -z "$before_cleanup" ] || "$before_cleanup"
-    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids; do
+        is_child "$pid" && kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$dir"
+}
+
+# Whether process $1 is this script's child: its parent, the field after
+# the name (which may hold blanks and parentheses) and the state.
+is_child() {
+    [ "$(sed 's/.*) [^ ]* \([0-9]*\) .*/\1/' "/proc/$1/stat" 2>/dev/null)" = "$$" ]
 }
 
 # Stops the test with a message and whatever the programs it started logged.
