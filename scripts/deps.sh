@@ -22,17 +22,22 @@ need_packages() {
     # apt-get's output goes to $LANWAKE_APT_LOG where that is set (a
     # release's log); the line that says what is installed stays here.
     echo "lanwake: installing$missing${LANWAKE_APT_LOG:+ (apt-get writes to $LANWAKE_APT_LOG)}"
+    # Another apt or dpkg at work (an upgrade, a second build) is waited for
+    # rather than taken for a failure.
     (
         [ -z "${LANWAKE_APT_LOG:-}" ] || exec >>"$LANWAKE_APT_LOG" 2>&1
-        $sudo apt-get update -q
+        $sudo apt-get -o DPkg::Lock::Timeout=1200 update -q
         # shellcheck disable=SC2086 # one word per package
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 install -y -q --no-install-recommends $missing
     )
 }
 
 # What building lanwake takes.
-# librsvg2-bin renders the icon's PNGs from its SVG.
-BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev librsvg2-bin"
+# librsvg2-bin renders the icon's PNGs from its SVG. With Qt 6.4, the request
+# for attention on Wayland (ui/waylandattention.h) takes wayland-client,
+# wayland-scanner (libwayland-dev), wayland-protocols' XML, Qt's private
+# headers and pkg-config.
+BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev librsvg2-bin libwayland-dev wayland-protocols qt6-base-private-dev pkgconf"
 # What building lanwake.exe (MinGW-w64, GoogleTest's sources, the icon, the
 # installer) and testing it under Wine take.
 WINDOWS_PACKAGES="mingw-w64 g++-mingw-w64 googletest librsvg2-bin icoutils nsis zip unzip wine64 fonts-wine"
