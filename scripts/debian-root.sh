@@ -23,8 +23,10 @@
 # never in anyone's home, and removed afterwards unless --keep is given.
 # The packages debootstrap and apt-get download are kept in
 # $LANWAKE_ROOT_CACHE/RELEASE (default /var/cache/lanwake-debian-root), so the
-# next root of the same release downloads only what changed; nothing that is
-# built is kept.
+# next root of the same release downloads only what changed; so is the
+# 32-bit Wine that sandbox/wine32.sh fetches and unpacks, in its wine32
+# folder (the root's /var/cache/lanwake-wine32), which the next root finds
+# ready. Nothing that is built is kept.
 #
 # The clone is of HEAD: uncommitted changes are not in it, as in CI.
 #
@@ -80,7 +82,7 @@ need_packages debootstrap util-linux git
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 mirror=${LANWAKE_MIRROR:-http://deb.debian.org/debian}
 cache=${LANWAKE_ROOT_CACHE:-/var/cache/lanwake-debian-root}/$release
-mkdir -p "$cache/archives/partial"
+mkdir -p "$cache/archives/partial" "$cache/wine32"
 started=$(date +%s)
 # As on a fresh machine: what the command writes, others can read (the
 # files --out copies, as their new owner).
@@ -165,7 +167,8 @@ if [ -n "$out" ]; then
     mkdir -m 755 "$root/out"
 fi
 
-# apt-get keeps what it downloads in the cache, mounted at its archives.
+# apt-get keeps what it downloads in the cache, mounted at its archives;
+# sandbox/wine32.sh its tree, mounted at its default cache.
 # The /proc mounted in the root is the PID namespace's: its processes only.
 status=0
 LANWAKE_ROOT=$root LANWAKE_CACHE=$cache \
@@ -176,6 +179,8 @@ in_namespaces sh -eu -c '
     mount --rbind /dev "$LANWAKE_ROOT/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$LANWAKE_ROOT/tmp"
     mount --bind "$LANWAKE_CACHE/archives" "$LANWAKE_ROOT/var/cache/apt/archives"
+    mkdir -p "$LANWAKE_ROOT/var/cache/lanwake-wine32"
+    mount --bind "$LANWAKE_CACHE/wine32" "$LANWAKE_ROOT/var/cache/lanwake-wine32"
     cd "$LANWAKE_ROOT"
     mkdir -p .old-root
     pivot_root . .old-root

@@ -149,14 +149,25 @@ wine32_mount() {
         mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
         printf '%s' ":lanwake-i386:M::$magic:$mask:$wine32_tree/qemu-i386:F" >/proc/sys/fs/binfmt_misc/register
     else
-        # Without one, the 32-bit loader is a script that starts the real
-        # one through qemu-i386.
         mkdir -p "$wine_dir/loader/wine"
-        # A copy, not a link: Wine finds its files from where its loader is.
-        cp "$wine32_tree/usr/lib/wine/wine" "$wine_dir/loader/wine/wine.i386"
-        printf '#!/bin/sh\nWINELOADERNOEXEC=1 exec "%s" -0 "%s" "%s.i386" "$@"\n' \
-            "$wine32_tree/qemu-i386" "$wine32_loader" "$wine32_loader" >"$wine_dir/loader/wine/wine"
-        chmod +x "$wine_dir/loader/wine/wine"
+        if [ -e "$wine32_tree/usr/lib/wine/wine-preloader" ]; then
+            # Without one, Wine's preloader (which starts the 32-bit loader
+            # and keeps the low addresses free for Windows) is a script
+            # that starts the real one through qemu-i386. A copy beside it,
+            # not the tree's: Wine finds its files from where it started.
+            cp -L "$wine32_tree/usr/lib/wine/wine-preloader" "$wine_dir/loader/wine/wine-preloader.i386"
+            printf '#!/bin/sh\nWINELOADERNOEXEC=1 exec "%s" "%s.i386" "$@"\n' "$wine32_tree/qemu-i386" \
+                "$wine32_loader-preloader" >"$wine_dir/loader/wine/wine-preloader"
+            chmod +x "$wine_dir/loader/wine/wine-preloader"
+        else
+            # Or, with no preloader, the 32-bit loader is a script that
+            # starts the real one through qemu-i386. A copy, not a link:
+            # Wine finds its files from where its loader is.
+            cp "$wine32_tree/usr/lib/wine/wine" "$wine_dir/loader/wine/wine.i386"
+            printf '#!/bin/sh\nWINELOADERNOEXEC=1 exec "%s" -0 "%s" "%s.i386" "$@"\n' \
+                "$wine32_tree/qemu-i386" "$wine32_loader" "$wine32_loader" >"$wine_dir/loader/wine/wine"
+            chmod +x "$wine_dir/loader/wine/wine"
+        fi
         layers=$wine_dir/loader:$layers
         wine32_script=1
     fi

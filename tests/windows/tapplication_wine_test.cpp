@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -255,7 +256,11 @@ long long kib(SIZE_T after, SIZE_T before)
 // closed with OK: 2,000 boxes leave memory where it was after the first 100.
 // Measured under Wine: the heaps' bytes in use do not move by one byte, the
 // private bytes by one page. The heap bound lets through less than 9 bytes a
-// box; the private bytes move in pages, and get a few.
+// box; the private bytes move in pages, and get a few. Wine itself now and
+// then takes private memory once, outside the heaps, on a loaded machine
+// (1.7 MiB once under Wine 10, the heaps within 4.4 KiB): memory that lasts
+// grows again with every 2,000 boxes, so where the private bytes grew past
+// their bound, a second 2,000 boxes must keep within it.
 TEST_F(Boxes, OpeningAndClosingThemCostsNoLastingMemory)
 {
     constexpr int kRounds = 1000; // two boxes each
@@ -280,22 +285,33 @@ TEST_F(Boxes, OpeningAndClosingThemCostsNoLastingMemory)
     };
 
     Usage settled;
-    for (int round = 1; round <= kRounds; ++round) {
-        m_application.EndQuietTime(); // as Start does: the boxes are what this measures
-        m_application.ShowNotice(L"p");
-        if (round == kSettled)
-            settled = usage();
-    }
-    const Usage end = usage();
-    EXPECT_EQ(notices, kRounds);
-    EXPECT_EQ(errors, kRounds);
-    std::printf("after box %d -> %d: private bytes %zu -> %zu (%+lld KiB), heaps in use %zu -> %zu (%+lld bytes)\n",
-                2 * kSettled, 2 * kRounds, static_cast<size_t>(settled.privateBytes),
-                static_cast<size_t>(end.privateBytes), kib(end.privateBytes, settled.privateBytes),
-                static_cast<size_t>(settled.heapBytes), static_cast<size_t>(end.heapBytes),
-                static_cast<long long>(end.heapBytes) - static_cast<long long>(settled.heapBytes));
+    const auto rounds = [&](int first, int last) {
+        for (int round = first; round <= last; ++round) {
+            m_application.EndQuietTime(); // as Start does: the boxes are what this measures
+            m_application.ShowNotice(L"p");
+            if (round == kSettled)
+                settled = usage();
+        }
+        const Usage end = usage();
+        std::printf("after box %d -> %d: private bytes %zu -> %zu (%+lld KiB), heaps in use %zu -> %zu (%+lld bytes)\n",
+                    2 * std::max(first - 1, kSettled), 2 * last, static_cast<size_t>(settled.privateBytes),
+                    static_cast<size_t>(end.privateBytes), kib(end.privateBytes, settled.privateBytes),
+                    static_cast<size_t>(settled.heapBytes), static_cast<size_t>(end.heapBytes),
+                    static_cast<long long>(end.heapBytes) - static_cast<long long>(settled.heapBytes));
+        return end;
+    };
+    int ran = kRounds;
+    Usage end = rounds(1, kRounds);
     ASSERT_GT(settled.privateBytes, 0u) << "the system reports no private bytes";
     ASSERT_GT(settled.heapBytes, 0u) << "the heaps could not be walked";
+    EXPECT_LE(kib(end.heapBytes, settled.heapBytes), kHeapBoundKiB);
+    if (kib(end.privateBytes, settled.privateBytes) > kPrivateBoundKiB) {
+        settled = end;
+        end = rounds(kRounds + 1, 2 * kRounds);
+        ran = 2 * kRounds;
+    }
+    EXPECT_EQ(notices, ran);
+    EXPECT_EQ(errors, ran);
     EXPECT_LE(kib(end.heapBytes, settled.heapBytes), kHeapBoundKiB);
     EXPECT_LE(kib(end.privateBytes, settled.privateBytes), kPrivateBoundKiB);
 }

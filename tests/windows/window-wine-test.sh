@@ -64,6 +64,7 @@ ended() {
 says() { [ "$(caption "$1")" = "$2" ]; }
 checked() { [ "$(control "$1" | cut -f 10)" = checked ]; }
 form_active() { probe state | grep -q "active=Form1"; }
+x_focus_on_form1() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
 
 # Starts the program under the name $1 and waits for its window.
@@ -313,21 +314,27 @@ wait "$listener" 2>/dev/null || true
 no_box || fail "a key on Send showed a box: $(boxes)"
 
 # Repeat mode: a notice closed by Return gives the focus back to Stop, where
-# the next Return, keypad Enter or Space stops the sending.
+# the next Return, keypad Enter or Space stops the sending. Every 3 s: a
+# shorter period let the next tick's notice open before the key, on a busy
+# machine under the 32-bit Wine (qemu-i386), and take the key itself.
 checkbox1
 within 50 checked 103 || fail "the check box did not take the click"
 edit2
-type_over 104 1000
+type_over 104 3000
 row="after-notice:"
 for key in Return KP_Enter space; do
     button1
     within 20 says 102 Stop || fail "Start did not start: $(caption 102)"
-    within 50 one_box || fail "no notice after the first tick"
+    within 100 one_box || fail "no notice after the first tick"
     close_box lanwake || fail "no box to close"
     within 50 no_box || fail "the notice did not close"
     within 50 focused 102 || fail "after the notice closed the focus is on $(probe focus), not Stop ($(probe state))"
+    # The key goes where the X server's focus is: back on Form1 once the
+    # window manager gives it back, which on a busy machine can come after
+    # Wine's own focus is on Stop.
+    within 50 x_focus_on_form1 || fail "after the notice closed the X server's focus is on $(xdotool getwindowfocus), not Form1 ($window)"
     xdotool key "$key"
-    within 20 says 102 Start || fail "$key on Stop after the notice closed did not stop: $(caption 102)"
+    within 20 says 102 Start || fail "$key on Stop after the notice closed did not stop: $(caption 102) (boxes: $(boxes))"
     row="$row  $key 1"
 done
 no_box || fail "a box is open after Stop: $(boxes)"
