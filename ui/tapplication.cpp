@@ -167,9 +167,13 @@ void TApplication::showBoxBehind(rules::Box asked, const QString &text)
         open->hide();
     m_waiting = asked;
     m_waitingText = text;
-    // The urgency hint on X11. (Qt 6.4's Wayland plugin does nothing here.)
-    if (m_form)
+    // The urgency hint on X11; on Wayland, a request to activate Form1 that
+    // the compositor turns into a mark (Qt 6.4's Wayland plugin does
+    // nothing with alert()).
+    if (m_form) {
         alert(m_form);
+        m_attention.ask(m_form->windowHandle());
+    }
 }
 
 void TApplication::showWaitingBox()
@@ -196,6 +200,7 @@ void TApplication::stateChanged(Qt::ApplicationState state)
         return;
     }
     m_behind = false;
+    m_attention.reset();
     // Back in front: the click or key that brought the person back, and
     // the press on Stop after it, are not a new notice's, nor the waiting
     // box's, which shows when the quiet time ends.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rules/boxpolicy.h"
+#include "ui/waylandattention.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,8 +35,8 @@ class TMessageBox;
 //
 // While another program is in front, a box asked for waits, unseen: the
 // desktop is asked for the person's attention instead (QApplication::alert,
-// the urgency hint on X11), and the box shows once lanwake has been in front
-// again for the quiet time.
+// the urgency hint on X11; on Wayland, ui/waylandattention.h), and the box
+// shows once lanwake has been in front again for the quiet time.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -98,4 +99,5 @@ private:
     QTimer *m_waitingTimer; // the quiet time once lanwake is in front again
     QPointer<QWindow> m_lastFocus; // the last of lanwake's windows that had the keyboard
     bool m_behind = false; // another program is in front
+    WaylandAttention m_attention; // (a member: it goes before Qt's display)
 };
