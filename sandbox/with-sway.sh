@@ -4,8 +4,9 @@
 # screen, no input devices, no Xwayland) with a 1280x800 output, its own
 # configuration and its own XDG_RUNTIME_DIR, made in the caller's
 # XDG_RUNTIME_DIR (own-home.sh's scratch one) or in TMPDIR. The command gets
-# WAYLAND_DISPLAY, SWAYSOCK (for swaymsg) and that XDG_RUNTIME_DIR, and no
-# DISPLAY. Exits with the command's status; 77 (skipped), with the reason,
+# WAYLAND_DISPLAY, SWAYSOCK (for swaymsg), that XDG_RUNTIME_DIR and
+# LANWAKE_COMPOSITOR=sway (tests/lib/sway.sh drives it), and no DISPLAY.
+# Exits with the command's status; 77 (skipped), with the reason,
 # where sway is not installed or cannot be had (as root, without a user
 # namespace); 1 where sway is there and fails: it does not start, takes no
 # client in 30 s or makes no Wayland socket. A broken compositor is a
@@ -102,7 +103,8 @@ if [ -z "$display" ]; then
 fi
 
 status=0
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" SWAYSOCK="$socket" "$@" || status=$?
+env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" SWAYSOCK="$socket" LANWAKE_COMPOSITOR=sway \
+    "$@" || status=$?
 # A compositor that died under the command is why its clients failed: say so.
 if ! kill -0 "$sway_pid" 2>/dev/null; then
     echo "with-sway.sh: sway ended while the command ran:" >&2

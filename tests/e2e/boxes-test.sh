@@ -1,13 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Repeat mode as a person lives with it, under a real window manager
-# (openbox, in Xvfb), with the real binary and the wire watched: closing the
-# window ends lanwake whatever box is open, a minimised notice or a box
-# destroyed by another program leaves the window free, the keyboard stays the
-# box's wherever the focus goes, an error under the notice replaces it, no
-# box takes the keys of another program in front, and Stop is within reach
-# however late in a period the notice is closed. Run it
-# through sandbox/in-netns.sh and sandbox/with-xvfb.sh:
+# Repeat mode as a person lives with it, under a real window manager in Xvfb
+# (openbox; or, as LANWAKE_X11_WM says, Plasma's kwin_x11 or GNOME's mutter:
+# start_wm in tests/lib/wait.sh), with the real binary and the wire watched:
+# closing the window ends lanwake whatever box is open, a minimised notice or
+# a box destroyed by another program leaves the window free, the keyboard
+# stays the box's wherever the focus goes, an error under the notice replaces
+# it, no box takes the keys of another program in front, and Stop is within
+# reach however late in a period the notice is closed. Run it through
+# sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: boxes-test.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1
@@ -20,16 +21,24 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/wait.sh"
 . "$lib/wire.sh"
 require_netns
-require_tools xdotool openbox wmctrl xprop xwininfo ip
+require_tools xdotool wmctrl xprop xwininfo ip
 scratch_start
 
-start_openbox
+start_wm
+
+# mutter 48 (Debian 13) drops the clicks that reach a window in its first
+# moments on the screen, though it is mapped, framed and focused by then;
+# nothing that a client can read tells when that ends, so under mutter a
+# new window gets a second first.
+# shellcheck disable=SC2154 # $wm is start_wm's
+settle() { [ "$wm" != mutter ] || sleep 1; }
 
 # Starts lanwake; sets $lanwake_pid, and $window to its window Form1.
 start_lanwake() {
     start lanwake "$lanwake"
     lanwake_pid=$pid
     wait_window Form1 20 "$lanwake_pid"
+    settle
 }
 
 # The ids of lanwake's boxes (windows named lanwake) that are on the screen.
@@ -93,8 +102,11 @@ close_test() { # what is open, how it is closed, the command that closes it
 }
 # shellcheck disable=SC2016 # expanded once the window is up
 close_test notice "wmctrl -c" 'wmctrl -i -c "$window"'
-# shellcheck disable=SC2016
-close_test "error box" "Alt+F4" 'xdotool windowactivate --sync "$window" key alt+F4'
+# KWin takes its shortcuts through Plasma's kglobalaccel, which is not there.
+if [ "$wm" != kwin ]; then
+    # shellcheck disable=SC2016
+    close_test "error box" "Alt+F4" 'xdotool windowactivate --sync "$window" key alt+F4'
+fi
 # shellcheck disable=SC2016
 close_test notice "xdotool windowclose" 'xdotool windowclose "$window"'
 
@@ -120,8 +132,12 @@ dx=$((centre_x - 640)) dy=$((centre_y - 400))
 echo "the notice is transient for Form1 and centred on the screen"
 
 # -- A minimised notice leaves the window free: it closes as OK would close it.
-# A long period, so that no tick comes while this is checked.
+# A long period, so that no tick comes while this is checked. mutter
+# minimises no transient dialog: there the row has nothing to try.
 stop
+if [ "$wm" = mutter ]; then
+    echo "under mutter a box cannot be minimised (mutter refuses it for a transient dialog): row not tried"
+else
 start_lanwake
 start_repeating 5000
 wait_for_box
@@ -142,6 +158,7 @@ listen 1 6
 sent_nothing || fail "Form1 did not take the click on Stop once the notice was minimised"
 echo "with the notice minimised, the window took the click on Stop"
 stop
+fi
 
 # -- An error under the notice replaces it.
 start_lanwake
@@ -218,6 +235,7 @@ form1=$window
 start other "$lanwake"
 other_pid=$pid
 wait_window Form1 20 "$other_pid"
+settle
 other=$window
 window=$form1
 listen 3 6

@@ -1,10 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The real lanwake as a native Wayland client (Qt's wayland platform) on a
-# headless sway with no Xwayland, driven from the keyboard (wtype) with the
+# headless compositor with no Xwayland, driven from the keyboard with the
 # wire watched: the rows of the X tests (lanwake-e2e.sh, boxes-test.sh) that
 # a Wayland client can keep. Its place and its boxes' places are the
-# compositor's. Run it through sandbox/in-netns.sh and sandbox/with-sway.sh:
+# compositor's. Run it through sandbox/in-netns.sh and a compositor's
+# harness (sandbox/with-sway.sh, with-gnome.sh, with-kwin.sh), which names
+# the compositor in $LANWAKE_COMPOSITOR; tests/lib/$LANWAKE_COMPOSITOR.sh
+# drives it.
 # usage: wayland-test.sh LANWAKE WIRE_LISTEN
 set -eu
 lanwake=$1
@@ -14,21 +17,19 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
-. "$lib/sway.sh"
 . "$lib/wait.sh"
 . "$lib/wire.sh"
-require_netns
-require_tools wtype swaymsg python3 ip
-if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ]; then
-    echo "$(basename "$0"): run me through sandbox/with-sway.sh" >&2
+if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ] || [ -z "${LANWAKE_COMPOSITOR:-}" ]; then
+    echo "$(basename "$0"): run me through a compositor's harness (sandbox/with-sway.sh, with-gnome.sh, with-kwin.sh)" >&2
     exit 2
 fi
+. "$lib/$LANWAKE_COMPOSITOR.sh"
+require_netns
+require_tools python3 ip
+require_compositor_tools
 require_qt_wayland_plugin
 scratch_start
-# A keyboard on the seat for the whole test, as a desktop has: each run of
-# wtype is a keyboard that comes and goes, and while the seat has none, Qt
-# counts no window of lanwake as active, and lanwake as not in front.
-start keyboard wtype -s 3600000
+compositor_start
 
 # Starts lanwake, with the environment given (NAME=VALUE...); sets
 # $lanwake_pid, and $window to its window Form1.
@@ -95,7 +96,7 @@ choose_repeating 3000
 before=$(date +%s%N)
 keys -k Return
 after=$(date +%s%N)
-wait "$listener" || fail "repeat mode sent nothing"
+wait "$listener" || fail "repeat mode sent nothing; the windows: $(views)"
 came=$(date +%s%N)
 most_ms=$(((came - before) / 1000000))
 least_ms=$(((came - after) / 1000000 + 60))
@@ -142,7 +143,7 @@ for open in notice "error box"; do
             fail "the notice (${notice:-no toplevel}) is not Form1's (${form1:-no toplevel}) child"
         echo "the notice is Form1's child window"
     fi
-    sway "[con_id=$window] kill"
+    close_view "$window"
     listen 1 3
     within 10 sh -c "! kill -0 $lanwake_pid" || fail "lanwake still runs a second after Form1 was closed with the $open open"
     sent_nothing || fail "lanwake sent after Form1 was closed with the $open open"
@@ -177,7 +178,7 @@ box=$error
 for key in Return space; do
     [ "$key" = Return ] || wait_for_box
     # The key comes at once: 2 s after the box closed, the next notice shows.
-    sway "[con_id=$window] focus"
+    focus_view "$window"
     keys -k "$key"
     focused "$window" || fail "Form1 did not take the focus from the box"
     no_box || fail "the box stayed open once Form1 took the keyboard from it"
@@ -190,14 +191,14 @@ echo "with the keyboard moved to Form1, the box closed, and the first Return or 
 
 # -- A box closed by the compositor counts as closed: the next tick shows a
 # new one, and once the error box is closed so, Form1 takes Stop.
-sway "[con_id=$box] kill"
+close_view "$box"
 within 20 no_box || fail "the notice closed by the compositor still shows"
 wait_for_box
 echo "a notice closed by the compositor counted as closed, and a later tick showed a new one"
 lan_down
 wait_for_box "$box"
 lan_up
-sway "[con_id=$box] kill"
+close_view "$box"
 within 20 no_box || fail "the error box closed by the compositor still shows"
 within 50 focused "$window" || fail "Form1 did not take the focus back from the error box: $(views)"
 keys -k space
@@ -256,7 +257,7 @@ lan_down
 keys -k Tab -k Return
 wait_for_box
 lan_up
-sway "[con_id=$window] focus"
+focus_view "$window"
 listen 1 3
 keys -k Return
 no_box || fail "the error box stayed open once Form1 took the keyboard from it"
@@ -267,10 +268,14 @@ stop
 # -- Another program in front when a box comes: no box opens, so none takes
 # its keys (a window the compositor maps takes the keyboard). The other
 # program is a second lanwake, which the compositor focuses as it maps, and
-# whose Send puts the address typed into it on the wire. Back in lanwake,
-# the first Space on Stop is Stop's; the notice that waited shows once
-# lanwake has been in front for the quiet time.
-start_lanwake
+# whose Send puts the address typed into it on the wire. Form1 asks for
+# attention instead, once (xdg_activation_v1.activate, logged), which sway
+# turns into its urgent mark, and the keyboard stays the other program's.
+# Back in lanwake, the mark goes, and the first Space on Stop is Stop's; the
+# notice that waited shows once lanwake has been in front for the quiet
+# time.
+not_urgent() { ! urgent "$1"; }
+start_lanwake WAYLAND_DEBUG=1
 keys -k Tab
 start_repeating 2000
 form1=$window
@@ -280,6 +285,12 @@ wait_view Form1 20 "$other_pid"
 other=$window
 window=$form1
 within 20 focused "$other" || fail "the other program did not take the keyboard"
+# Over Form1, as a program in front so often is (GNOME marks no window that
+# is in full view).
+place_over "$other" "$window"
+# What Form1 asks from here on (Qt itself asks to activate a window that
+# has the keyboard, with its input event's serial, now and then).
+behind=$(wc -l <"$dir/lanwake.log")
 listen 3 6
 keys -M ctrl -k a -m ctrl 02:00:00:00:00
 sleep 2.5 # a tick, whose notice is due
@@ -288,13 +299,91 @@ wait "$listener" || true
 grep -q "$(packet_for 020000000001)" "$dir/wire" ||
     fail "the other program's keys did not all reach it: $(cat "$dir/wire")"
 no_box || fail "a box opened while another program was in front"
+within 30 urgent "$window" || fail "Form1 was not marked as asking for attention"
 focused "$other" || fail "the other program lost the keyboard"
-echo "with another program in front, its keys reached it and no box opened"
-sway "[con_id=$window] focus"
+# Two ticks or more have come while the notice waited.
+asked=$(tail -n +$((behind + 1)) "$dir/lanwake.log" | grep -c -- '-> xdg_activation_v1[@#][0-9]*\.activate(' || true)
+[ "$asked" = 1 ] || fail "Form1 asked for attention $asked times while the notice waited, not once"
+# Where windows stack (not sway's tiles), Form1 stays under it.
+under=
+if command -v view_above >/dev/null; then
+    view_above "$other" "$form1" || fail "Form1 was raised above the other program: $(views)"
+    under=", Form1 stayed under it,"
+fi
+echo "with another program in front, its keys reached it, no box opened$under and Form1 asked once for attention"
+focus_view "$window"
 keys -k space # Stop, at once
 focused "$window" || fail "Form1 did not take the focus back"
+within 30 not_urgent "$window" || fail "Form1 was still marked as asking for attention once back in front"
 listen 1 4
 sent_nothing || fail "the first Space on Stop just after coming back did not stop"
 wait_for_box
 echo "back in lanwake, the first Space on Stop stopped; the notice that waited then showed"
 stop
+
+# -- A box minimised by the compositor, as its title bar's button would:
+# the keyboard goes back to Form1, and no key meant for Form1 goes to the
+# hidden box. The first Space or Return on Stop stops, and no box is left,
+# shown or hidden; and once an error box is minimised, the first Return on
+# Send sends.
+hidden_boxes() {
+    views | awk -v pid="$lanwake_pid" '$2 == pid && $NF == "lanwake" && NF == 11 { print $1 }'
+}
+if why=$(compositor_lacks minimise); then
+    echo "SKIPPED: a box minimised by the compositor: $why"
+else
+    start_lanwake
+    keys -k Tab
+    start_repeating 2000
+    for key in space Return; do
+        wait_for_box
+        within 20 focused "$box" || fail "the notice does not have the keyboard"
+        minimise_view "$box"
+        within 20 no_box || fail "the notice still shows once minimised: $(views)"
+        within 20 focused "$window" || fail "Form1 did not take the keyboard once the notice was minimised: $(views)"
+        keys -k "$key"
+        listen 1 3
+        sent_nothing || fail "the first $key on Stop after the notice was minimised did not stop"
+        [ -z "$(hidden_boxes)" ] || fail "a box is left after Stop, minimised or shown: $(views)"
+        [ "$key" = Return ] || keys -k "$key" # Start again
+    done
+    echo "with the notice minimised, Form1 had the keyboard, and the first Space or Return on Stop stopped"
+    stop
+    start_lanwake
+    lan_down
+    keys -k Tab -k Return
+    wait_for_box
+    lan_up
+    minimise_view "$box"
+    within 20 no_box || fail "the error box still shows once minimised: $(views)"
+    within 20 focused "$window" || fail "Form1 did not take the keyboard once the error box was minimised: $(views)"
+    listen 1 3
+    keys -k Return
+    wait "$listener" || fail "the first Return on Send after the error box was minimised sent nothing"
+    [ -z "$(hidden_boxes)" ] || fail "the minimised error box is still there: $(views)"
+    echo "with the error box minimised, the first Return on Send sent"
+    stop
+fi
+
+# -- The pointer: repeat mode started by clicks, the notice closed by a click
+# on its OK (in the middle of its bottom edge, as in boxes-test.sh), and Stop
+# clicked, at Form1's places of its controls (tests/lib/form1.sh).
+if why=$(compositor_lacks click); then
+    echo "SKIPPED: clicks: $why"
+else
+    . "$lib/form1.sh"
+    click_at() { click_view "$window" "$1" "$2"; }
+    start_lanwake
+    checkbox1
+    edit2
+    keys -M ctrl -k a -m ctrl 2000
+    button1 # Start
+    wait_for_box
+    click_view "$box" $(($(view_field "$box" 8) / 2)) $(($(view_field "$box" 9) - 23))
+    within 20 no_box || fail "a click on OK did not close the notice"
+    button1 # Stop
+    listen 1 4
+    sent_nothing || fail "a click on Stop, after a click on OK, did not stop"
+    echo "by the pointer: repeat mode started by clicks, a click on OK closed the notice, and a click on Stop stopped"
+    stop
+fi

@@ -2,34 +2,59 @@
 # Driving windows on the sway of sandbox/with-sway.sh, as a person would:
 # keys from wtype, the window tree and the compositor's own actions from
 # swaymsg. Functions only; needs python3, and wait.sh and scratch.sh, started.
+# Every compositor's library (tests/lib/$LANWAKE_COMPOSITOR.sh) has the
+# functions down to compositor_lacks, which the Wayland tests use and
+# nothing else.
 #
-#   views                  sway's windows, one line each (sway-views.py)
-#   view_ids PID TITLE     the ids of the visible windows of process PID
-#                          titled TITLE (the whole title)
-#   wait_view TITLE SECONDS PID
-#                          waits until one shows; sets $window to its id
+#   require_compositor_tools
+#                          skips the test where a tool of this library's is
+#                          missing
+#   compositor_start       what the compositor's seat needs for the test,
+#                          after scratch_start
+#   views                  the windows, one line each:
+#                          ID PID FOCUSED VISIBLE FLOATING X Y WIDTH HEIGHT APP_ID TITLE
+#                          (sway-views.py), and what views.sh makes of
+#                          them: view_ids PID TITLE, view_field ID N,
+#                          wait_view TITLE SECONDS PID
 #   keys ARG...            wtype's keys and texts (-k KEY, -M MOD, TEXT...),
 #                          on the window that has the focus
+#   focus_view ID          gives window ID the keyboard, as a click on it
+#                          would
+#   close_view ID          closes window ID, as its title bar's close button
+#                          would
+#   place_over ID UNDER    moves window ID over window UNDER, where windows
+#                          may overlap (on sway they are tiled side by side)
+#   urgent ID              whether window ID is marked as asking for the
+#                          person's attention (sway's urgent flag)
+#   compositor_lacks WHAT  prints why the compositor cannot do WHAT
+#                          (minimise, click) and succeeds, or fails where it
+#                          can: a test skips what needs it, saying why
 #   sway CMD...            a sway command (swaymsg), e.g. "[con_id=5] kill"
-#   view_field ID N        field N of window ID's line (see views)
+#
+# A library whose compositor can may also have minimise_view ID and
+# click_view ID X Y (a click at X, Y of the window's client area), and
+# view_above ID UNDER (whether window ID is stacked above window UNDER).
+
+require_compositor_tools() { require_tools wtype swaymsg; }
+
+# A keyboard on the seat for the whole test, as a desktop has: each run of
+# wtype is a keyboard that comes and goes, and while the seat has none, Qt
+# counts no window of lanwake as active, and lanwake as not in front.
+compositor_start() { start keyboard wtype -s 3600000; }
 
 views() { swaymsg -t get_tree | python3 "${lib:?}/sway-views.py"; }
 
-view_ids() {
-    views | awk -v pid="$1" -v title="$2" '$2 == pid && $4 == 1 {
-        name = $0; for (i = 1; i <= 10; i++) sub(/^[^ ]* /, "", name)
-        if (name == title) print $1 }'
+. "${lib:?}/views.sh"
+
+urgent() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+def urgent(node):
+    return (node["id"] == int(sys.argv[1]) and node.get("urgent", False)) or any(
+        urgent(child) for child in node.get("nodes", []) + node.get("floating_nodes", []))
+sys.exit(0 if urgent(json.load(sys.stdin)) else 1)' "$1"
 }
 
-view_field() { views | awk -v id="$1" -v n="$2" '$1 == id { print $n }'; }
-
-has_view() { [ -n "$(view_ids "$2" "$1")" ]; }
-# shellcheck disable=SC2034 # $window is the caller's
-wait_view() {
-    within $(($2 * 10)) has_view "$1" "$3" ||
-        fail "no window titled $1 of process $3 showed within $2 s: $(views)"
-    window=$(view_ids "$3" "$1" | head -n 1)
-}
 
 # Keys come at a person's pace: each held 30 ms, 30 ms apart, and texts
 # typed a character each 30 ms. Each run of wtype is a new virtual keyboard
@@ -58,3 +83,16 @@ keys() {
 }
 
 sway() { swaymsg "$@" >/dev/null; }
+focus_view() { sway "[con_id=$1] focus"; }
+close_view() { sway "[con_id=$1] kill"; }
+place_over() { :; }
+
+# What sway cannot do that the tests ask of a compositor: compositor_lacks
+# WHAT prints why (WHAT: minimise, click), and fails for what it can do.
+compositor_lacks() {
+    case $1 in
+    minimise) echo "sway has no minimised windows" ;;
+    click) echo "sway's headless seat has no pointer, and wtype no pointer of its own" ;;
+    *) return 1 ;;
+    esac
+}

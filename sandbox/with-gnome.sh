@@ -1,0 +1,148 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs a command on a GNOME desktop of its own: a headless gnome-shell on
+# Wayland (no screen, no input devices, no Xwayland) with one 1280x800
+# virtual monitor, its own home, its own XDG_RUNTIME_DIR (made in the
+# caller's XDG_RUNTIME_DIR, own-home.sh's scratch one, or in TMPDIR) and
+# its own D-Bus: a session bus, which the command shares, and an empty
+# system bus, without which gnome-shell ends at start-up wherever logind's
+# seats folder (/run/systemd/seats) is there. Neither bus starts any
+# service. gnome-shell runs in its unsafe mode, where any client of its bus
+# may call org.gnome.Shell.Eval: tests/lib/gnome.sh reads the windows and
+# does what the compositor does to them through it.
+#
+# The command gets WAYLAND_DISPLAY, that XDG_RUNTIME_DIR,
+# DBUS_SESSION_BUS_ADDRESS (gnome-shell's bus) and LANWAKE_COMPOSITOR=gnome,
+# and no DISPLAY. Exits with the command's status; 77 (skipped), with the
+# reason, where gnome-shell is not installed or cannot be had (as root,
+# without a user namespace); 1 where it is there and fails: it does not
+# start, or makes no Wayland socket, or its shell does not answer in 30 s.
+# A broken compositor is a failure, never a skip.
+#
+#   with-gnome.sh CMD...
+#
+# Put it inside sandbox/in-netns.sh, as with-xvfb.sh: the compositor and its
+# clients then share the namespace.
+#
+# As root (uid 0), gnome-shell warns of a privileged user on the screen. So
+# there it runs in a user namespace of its own in which it is uid 1000,
+# mapped onto the caller: it still runs as the caller, in the caller's
+# network namespace. It then tells its buses, which run as the caller (a
+# uid 1000 may have no name in the password database, which a bus needs
+# for its own uid), a uid they do not see it as: so they also let in
+# clients that name none (ANONYMOUS). They listen only in the private
+# XDG_RUNTIME_DIR (0700).
+set -eu
+
+# Debian's python3, where python3-dbus puts its module.
+python=/usr/bin/python3
+for tool in gnome-shell dbus-daemon; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool (package $tool) is not installed" >&2
+        exit 77
+    fi
+done
+if ! "$python" -c 'import dbus' 2>/dev/null; then
+    echo "SKIPPED: Python's dbus module (package python3-dbus) is not installed" >&2
+    exit 77
+fi
+
+runtime=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/gnome.XXXXXXXXXX")
+chmod 700 "$runtime"
+mkdir "$runtime/home"
+started=
+cleanup() {
+    # The shell first, while its buses are there; then the buses.
+    for pid in $started; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+as_user=
+if [ "$(id -u)" -eq 0 ]; then
+    if ! why=$(unshare --user --map-user=1000 --map-group=1000 true 2>&1); then
+        echo "SKIPPED: gnome-shell warns of running as root, and no user namespace can map another uid: $why" >&2
+        exit 77
+    fi
+    as_user="unshare --user --map-user=1000 --map-group=1000"
+fi
+
+# bus NAME TYPE: a bus of its own on $runtime/NAME, which lets in its own
+# user and clients that name none, allows everything and starts nothing.
+bus() {
+    "${0%/*}/private-bus.sh" "$2" "$runtime/$1" --anonymous >"$runtime/$1.log" 2>&1 &
+    started="$! $started"
+}
+bus session-bus session
+bus system-bus system
+session_bus=unix:path=$runtime/session-bus
+
+# failed MESSAGE: ends with status 1, the message and what the compositor
+# and its buses logged.
+failed() {
+    echo "FAILED: $*" >&2
+    for log in "$runtime"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+waited=0
+while [ ! -S "$runtime/session-bus" ] || [ ! -S "$runtime/system-bus" ]; do
+    [ "$waited" -lt 100 ] || failed "gnome-shell's D-Bus daemons made no socket in 10 s"
+    sleep 0.1
+    waited=$((waited + 1))
+done
+
+# No GPU here: mutter draws with Mesa's software renderer. Settings in
+# memory: the shell's defaults, and nothing written to its home.
+# shellcheck disable=SC2086 # $as_user is a command line or nothing
+env -u DISPLAY -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" HOME="$runtime/home" \
+    XDG_CONFIG_HOME="$runtime/home/.config" XDG_DATA_HOME="$runtime/home/.local/share" \
+    XDG_CACHE_HOME="$runtime/home/.cache" XDG_STATE_HOME="$runtime/home/.local/state" \
+    DBUS_SESSION_BUS_ADDRESS="$session_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" \
+    GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    $as_user gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --unsafe-mode \
+    >"$runtime/gnome-shell.log" 2>&1 &
+shell_pid=$!
+started="$shell_pid $started"
+
+# Ready once the shell has started up and answers on its bus.
+waited=0
+while :; do
+    if ! kill -0 "$shell_pid" 2>/dev/null; then
+        wait "$shell_pid" 2>/dev/null || true
+        started=${started#"$shell_pid "}
+        failed "gnome-shell did not start"
+    fi
+    if DBUS_SESSION_BUS_ADDRESS="$session_bus" "$python" -c '
+import dbus
+shell = dbus.SessionBus().get_object("org.gnome.Shell", "/org/gnome/Shell")
+done, started = shell.Eval("!Main.layoutManager._startingUp", dbus_interface="org.gnome.Shell")
+raise SystemExit(0 if done and started == "true" else 1)' 2>/dev/null; then
+        break
+    fi
+    [ "$waited" -lt 300 ] || failed "gnome-shell did not answer on its bus in 30 s"
+    sleep 0.1
+    waited=$((waited + 1))
+done
+display=
+for candidate in "$runtime"/wayland-*; do
+    case $candidate in *.lock) continue ;; esac
+    [ -S "$candidate" ] && display=$(basename "$candidate")
+done
+[ -n "$display" ] || failed "gnome-shell answers but made no Wayland socket"
+
+status=0
+env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session_bus" \
+    LANWAKE_COMPOSITOR=gnome "$@" || status=$?
+# A compositor that died under the command is why its clients failed: say so.
+if ! kill -0 "$shell_pid" 2>/dev/null; then
+    echo "with-gnome.sh: gnome-shell ended while the command ran:" >&2
+    cat "$runtime/gnome-shell.log" >&2
+fi
+exit "$status"
