@@ -101,8 +101,10 @@ void TApplication::showError(std::exception_ptr error)
 
 QMessageBox *TApplication::openBox() const
 {
+    // A box that another program destroyed is closed from the moment that is
+    // read, though boxGone() comes only after the events read with it.
     for (TMessageBox *box : {m_notice.data(), m_errorBox.data()})
-        if (box && box->isVisible() && !box->isMinimized())
+        if (box && box->isVisible() && !box->isMinimized() && !WindowGone::isGone(box))
             return box;
     return nullptr;
 }

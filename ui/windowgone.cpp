@@ -28,7 +28,15 @@ bool WindowGone::nativeEventFilter(const QByteArray &eventType, void *message, q
         return false;
     const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
     // internalWinId(), not winId(): the latter would make a native window.
-    if (m_window->internalWinId() && destroyed->window == m_window->internalWinId())
+    if (!m_gone && m_window->internalWinId() && destroyed->window == m_window->internalWinId()) {
+        m_gone = true;
         QMetaObject::invokeMethod(this, &WindowGone::gone, Qt::QueuedConnection);
+    }
     return false;
+}
+
+bool WindowGone::isGone(const QWidget *window)
+{
+    const auto *watcher = window->findChild<WindowGone *>(QString(), Qt::FindDirectChildrenOnly);
+    return watcher && watcher->isGone();
 }

@@ -201,6 +201,23 @@ sent_nothing || fail "Form1 did not take the click on Stop once the error box wa
 echo "with the error box destroyed, the window took the click on Stop"
 stop
 
+# -- A click that comes right behind the box's destruction is the window's
+# too, though lanwake reads both at once: it is held (SIGSTOP) while the
+# notice is destroyed and Stop clicked, as a busy or slow lanwake would be.
+start_lanwake
+start_repeating 3000
+wait_for_box
+kill -STOP "$lanwake_pid"
+xdotool windowclose "$box"
+button1 # Stop
+sleep 0.3
+kill -CONT "$lanwake_pid"
+listen 1 4
+sent_nothing || fail "Form1 did not take the click on Stop that came right behind the notice's destruction"
+within 20 no_box || fail "the destroyed notice still shows"
+echo "a click on Stop right behind the notice's destruction was Stop's"
+stop
+
 # -- The keyboard stays the open box's however the focus moved to Form1 under
 # it: Return, Space and Escape close the box and reach nothing in Form1,
 # whose Stop has the focus there. Each new notice shows that repeat mode
