@@ -33,43 +33,30 @@
 # clients that name none (ANONYMOUS). They listen only in the private
 # XDG_RUNTIME_DIR (0700).
 set -eu
+. "${0%/*}/compositor.sh"
 
 # Debian's python3, where python3-dbus puts its module.
 python=/usr/bin/python3
-for tool in gnome-shell dbus-daemon; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool (package $tool) is not installed" >&2
-        exit 77
-    fi
-done
+require_tool gnome-shell gnome-shell
+require_tool dbus-daemon dbus-daemon
 if ! "$python" -c 'import dbus' 2>/dev/null; then
     echo "SKIPPED: Python's dbus module (package python3-dbus) is not installed" >&2
     exit 77
 fi
 
-runtime=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/gnome.XXXXXXXXXX")
-chmod 700 "$runtime"
+runtime_dir gnome
 mkdir "$runtime/home"
 started=
 cleanup() {
     # The shell first, while its buses are there; then the buses.
-    for pid in $started; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    # shellcheck disable=SC2086 # one word per process
+    stop $started
     rm -rf "$runtime"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-as_user=
-if [ "$(id -u)" -eq 0 ]; then
-    if ! why=$(unshare --user --map-user=1000 --map-group=1000 true 2>&1); then
-        echo "SKIPPED: gnome-shell warns of running as root, and no user namespace can map another uid: $why" >&2
-        exit 77
-    fi
-    as_user="unshare --user --map-user=1000 --map-group=1000"
-fi
+as_uid_1000 "gnome-shell warns of running as root"
 
 # bus NAME TYPE: a bus of its own on $runtime/NAME, which lets in its own
 # user and clients that name none, allows everything and starts nothing.
@@ -130,19 +117,9 @@ raise SystemExit(0 if done and started == "true" else 1)' 2>/dev/null; then
     sleep 0.1
     waited=$((waited + 1))
 done
-display=
-for candidate in "$runtime"/wayland-*; do
-    case $candidate in *.lock) continue ;; esac
-    [ -S "$candidate" ] && display=$(basename "$candidate")
-done
+display=$(wayland_socket)
 [ -n "$display" ] || failed "gnome-shell answers but made no Wayland socket"
 
-status=0
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session_bus" \
-    LANWAKE_COMPOSITOR=gnome "$@" || status=$?
-# A compositor that died under the command is why its clients failed: say so.
-if ! kill -0 "$shell_pid" 2>/dev/null; then
-    echo "with-gnome.sh: gnome-shell ended while the command ran:" >&2
-    cat "$runtime/gnome-shell.log" >&2
-fi
-exit "$status"
+run_client gnome-shell "$shell_pid" "$runtime/gnome-shell.log" \
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session_bus" \
+    LANWAKE_COMPOSITOR=gnome "$@"

@@ -25,23 +25,18 @@
 # exec such a file in a user namespace that cannot grant it, as a sandbox's
 # is: so a copy of it without the capability runs, which KWin does without.
 set -eu
+. "${0%/*}/compositor.sh"
 
-for tool in kwin_wayland:kwin-wayland dbus-daemon:dbus-daemon dbus-send:dbus-bin; do
-    if ! command -v "${tool%%:*}" >/dev/null; then
-        echo "SKIPPED: ${tool%%:*} (package ${tool#*:}) is not installed" >&2
-        exit 77
-    fi
-done
+require_tool kwin_wayland kwin-wayland
+require_tool dbus-daemon dbus-daemon
+require_tool dbus-send dbus-bin
 
-runtime=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/kwin.XXXXXXXXXX")
-chmod 700 "$runtime"
+runtime_dir kwin
 kwin_pid=
 bus_pid=
 cleanup() {
-    for pid in $kwin_pid $bus_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    # shellcheck disable=SC2086 # one word per process
+    stop $kwin_pid $bus_pid
     rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -99,12 +94,6 @@ if ! [ -S "$runtime/wayland-kwin" ]; then
     exit 1
 fi
 
-status=0
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-kwin DBUS_SESSION_BUS_ADDRESS="$bus" \
-    LANWAKE_KWIN_LOG="$runtime/log" LANWAKE_COMPOSITOR=kwin "$@" || status=$?
-# A compositor that died under the command is why its clients failed: say so.
-if ! kill -0 "$kwin_pid" 2>/dev/null; then
-    echo "with-kwin.sh: kwin_wayland ended while the command ran:" >&2
-    cat "$runtime/log" >&2
-fi
-exit "$status"
+run_client kwin_wayland "$kwin_pid" "$runtime/log" \
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-kwin DBUS_SESSION_BUS_ADDRESS="$bus" \
+    LANWAKE_KWIN_LOG="$runtime/log" LANWAKE_COMPOSITOR=kwin "$@"

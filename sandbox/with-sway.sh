@@ -22,22 +22,16 @@
 # the caller, in the caller's network namespace, and its sockets are the
 # caller's files.
 set -eu
+. "${0%/*}/compositor.sh"
 
-for tool in sway swaymsg; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool (package sway) is not installed" >&2
-        exit 77
-    fi
-done
+require_tool sway sway
+require_tool swaymsg sway
 
-runtime=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/sway.XXXXXXXXXX")
-chmod 700 "$runtime"
+runtime_dir sway
 sway_pid=
 cleanup() {
-    if [ -n "$sway_pid" ]; then
-        kill "$sway_pid" 2>/dev/null || true
-        wait "$sway_pid" 2>/dev/null || true
-    fi
+    # shellcheck disable=SC2086 # one word, or none
+    stop $sway_pid
     rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -50,14 +44,7 @@ xwayland disable
 output HEADLESS-1 mode 1280x800 position 0 0
 EOF
 
-as_user=
-if [ "$(id -u)" -eq 0 ]; then
-    if ! why=$(unshare --user --map-user=1000 --map-group=1000 true 2>&1); then
-        echo "SKIPPED: sway refuses root, and no user namespace can map another uid: $why" >&2
-        exit 77
-    fi
-    as_user="unshare --user --map-user=1000 --map-group=1000"
-fi
+as_uid_1000 "sway refuses root"
 
 # No GPU here: wlroots draws with pixman.
 # shellcheck disable=SC2086 # $as_user is a command line or nothing
@@ -91,23 +78,12 @@ while :; do
     sleep 0.1
     waited=$((waited + 1))
 done
-display=
-for candidate in "$runtime"/wayland-*; do
-    case $candidate in *.lock) continue ;; esac
-    [ -S "$candidate" ] && display=$(basename "$candidate")
-done
+display=$(wayland_socket)
 if [ -z "$display" ]; then
     echo "FAILED: sway answers but made no Wayland socket:" >&2
     cat "$runtime/log" >&2
     exit 1
 fi
 
-status=0
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" SWAYSOCK="$socket" LANWAKE_COMPOSITOR=sway \
-    "$@" || status=$?
-# A compositor that died under the command is why its clients failed: say so.
-if ! kill -0 "$sway_pid" 2>/dev/null; then
-    echo "with-sway.sh: sway ended while the command ran:" >&2
-    cat "$runtime/log" >&2
-fi
-exit "$status"
+run_client sway "$sway_pid" "$runtime/log" \
+    XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" SWAYSOCK="$socket" LANWAKE_COMPOSITOR=sway "$@"

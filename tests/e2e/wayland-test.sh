@@ -39,6 +39,16 @@ start_lanwake() {
     wait_view Form1 20 "$lanwake_pid"
 }
 
+# Starts lanwake and sends from the keys with the LAN down: the error box
+# is up ($box), and the LAN back.
+start_with_error_box() {
+    start_lanwake
+    lan_down
+    keys -k Tab -k Return
+    wait_for_box
+    lan_up
+}
+
 # The ids of lanwake's boxes (windows titled lanwake) on the screen.
 boxes() { view_ids "$lanwake_pid" lanwake; }
 has_box() { [ -n "$(boxes)" ]; }
@@ -252,11 +262,7 @@ stop
 
 # -- The same in single-send mode: with the error box's keyboard taken by
 # Form1, the first Return on Send sends.
-start_lanwake
-lan_down
-keys -k Tab -k Return
-wait_for_box
-lan_up
+start_with_error_box
 focus_view "$window"
 listen 1 3
 keys -k Return
@@ -349,11 +355,7 @@ else
     done
     echo "with the notice minimised, Form1 had the keyboard, and the first Space or Return on Stop stopped"
     stop
-    start_lanwake
-    lan_down
-    keys -k Tab -k Return
-    wait_for_box
-    lan_up
+    start_with_error_box
     minimise_view "$box"
     within 20 no_box || fail "the error box still shows once minimised: $(views)"
     within 20 focused "$window" || fail "Form1 did not take the keyboard once the error box was minimised: $(views)"
