@@ -12,7 +12,7 @@ need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-
     util-linux iproute2 python3 strace tshark xvfb xdotool wmctrl x11-utils openbox \
     desktop-file-utils appstream dpkg-dev file lintian apt devscripts fonts-cantarell \
     dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal sway wtype qt6-wayland \
-    gnome-shell python3-dbus kwin-wayland kwin-style-breeze kwin-x11 \
+    gnome-shell python3-dbus kwin-wayland kwin-style-breeze kwin-x11 mutter \
     $WINDOWS_PACKAGES
 
 jobs=$(nproc)

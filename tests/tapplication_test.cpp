@@ -110,6 +110,34 @@ TEST_F(Boxes, MinimisedBoxLeavesTheWindowFree)
     expectMode(Mode::RepeatStopped);
 }
 
+// A box minimised for a moment only, as GNOME's X11 window manager does to a
+// window it is still framing, stays open; while minimised it leaves the
+// window free, and a tick then shows it again.
+TEST_F(Boxes, BoxMinimisedForAMomentStaysOpen)
+{
+    startRepeating("1000");
+    QMessageBox *notice = waitForBox();
+    ASSERT_TRUE(notice);
+
+    notice->setWindowState(notice->windowState() | Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TApplication::instance()->openBox(), nullptr);
+    notice->setWindowState(notice->windowState() & ~Qt::WindowMinimized);
+    QTest::qWait(600);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(TApplication::instance()->openBox(), notice);
+
+    // Minimised again, a tick before the box closes shows it as it was.
+    notice->setWindowState(notice->windowState() | Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    form->Timer1Timer();
+    EXPECT_FALSE(notice->isMinimized());
+    EXPECT_EQ(TApplication::instance()->openBox(), notice);
+    QTest::qWait(600);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(visibleTopLevelBoxes(), 1);
+}
+
 // Closing the window ends lanwake whatever box is open: no tick follows, and
 // the box goes with the window.
 TEST_F(Boxes, ClosingTheWindowStopsTheTimerAndClosesTheBox)

@@ -245,7 +245,7 @@ TMessageBox *TApplication::box(QPointer<TMessageBox> &made, QMessageBox::Icon ic
 void TApplication::show(TMessageBox *box, const QString &text)
 {
     box->setText(text);
-    if (box->isVisible()) {
+    if (box->isVisible() && !box->isMinimized()) {
         box->centre(); // the new text may have resized it
         return;
     }

@@ -4,10 +4,11 @@
 #include <QMessageBox>
 
 // The notice or the error box: a message box as wide as its title needs,
-// that centres itself on the screen each time it is shown, and closes when it is minimised: hidden from
-// view, it must not keep the window behind it from taking input. Whichever
-// way it closes (OK, Escape, the window manager's close button, minimised),
-// it is hidden, not destroyed: the next show() shows the same box.
+// that centres itself on the screen each time it is shown, and closes when
+// it stays minimised: hidden from view, it must not keep the window behind
+// it from taking input. Whichever way it closes (OK, Escape, the window
+// manager's close button, minimised), it is hidden, not destroyed: the next
+// show() shows the same box.
 class TMessageBox : public QMessageBox {
     Q_OBJECT
 

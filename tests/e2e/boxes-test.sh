@@ -143,6 +143,9 @@ start_repeating 5000
 wait_for_box
 xdotool windowminimize --sync "$box"
 within 20 no_box || fail "the minimised notice still shows"
+# Closed once lanwake has withdrawn it, a moment after it was minimised
+# (the window manager's WM_STATE no longer says iconic).
+within 20 sh -c "! xprop -id $box WM_STATE | grep -q Iconic" || fail "the minimised notice did not close"
 # openbox minimises a window's boxes with it, and the window with its boxes.
 if xprop -id "$window" WM_STATE | grep -q Iconic; then
     echo "minimising the notice minimised Form1 with it"
