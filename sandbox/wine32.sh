@@ -73,7 +73,7 @@ if [ "$(cat "$tree/ready" 2>/dev/null)" = "$make" ]; then
     exit 0
 fi
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=LANWAKE_WINE32_CACHE "$0" "$@"
+    exec sudo --preserve-env=LANWAKE_WINE32_CACHE,LANWAKE_MIRROR "$0" "$@"
 fi
 
 # qemu 7.2 (Debian 12's) ignores MAP_FIXED_NOREPLACE, which makes Wine's
