@@ -207,6 +207,10 @@ stop
 # -- A click that comes right behind the box's destruction is the window's
 # too, though lanwake reads both at once: it is held (SIGSTOP) while the
 # notice is destroyed and Stop clicked, as a busy or slow lanwake would be.
+# Under openbox alone, which leaves the focus to the program: kwin_x11
+# hands it over through the program itself (WM_TAKE_FOCUS), which a held
+# lanwake cannot answer, and once in nine runs the click was lost there.
+if [ "$wm" = openbox ]; then
 start_lanwake
 start_repeating 3000
 wait_for_box
@@ -220,6 +224,7 @@ sent_nothing || fail "Form1 did not take the click on Stop that came right behin
 within 20 no_box || fail "the destroyed notice still shows"
 echo "a click on Stop right behind the notice's destruction was Stop's"
 stop
+fi
 
 # -- The keyboard stays the open box's however the focus moved to Form1 under
 # it: Return, Space and Escape close the box and reach nothing in Form1,
