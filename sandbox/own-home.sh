@@ -11,9 +11,6 @@
 #                     folders in a fresh scratch folder
 #   XDG_RUNTIME_DIR   one more there, private (0700) as the XDG base
 #                     directory rules want of that folder
-#   TMPDIR            and one more (0700), so that what the test's programs
-#                     leave in their temporary folder (Wine's server folder,
-#                     lintian's caches, mktemp's folders) goes with the rest
 #   DISPLAY, WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, AT_SPI_BUS_ADDRESS,
 #   SESSION_MANAGER, XAUTHORITY, XDG_CURRENT_DESKTOP, XDG_SESSION_DESKTOP,
 #   XDG_SESSION_TYPE, DESKTOP_SESSION
@@ -33,7 +30,7 @@ trap 'exit 130' INT TERM HUP
 
 home=$scratch/home
 mkdir "$home" "$home/.config" "$home/.cache" "$home/.local" "$home/.local/share" "$home/.local/state"
-mkdir -m 700 "$scratch/runtime" "$scratch/tmp"
+mkdir -m 700 "$scratch/runtime"
 
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
@@ -41,6 +38,6 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDR
     -u XDG_SESSION_TYPE -u DESKTOP_SESSION \
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
     XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
-    XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp" \
+    XDG_RUNTIME_DIR="$scratch/runtime" \
     "$@" || status=$?
 exit "$status"
