@@ -60,11 +60,15 @@ traces() {
 }
 # The uninstall entry's values, one a line: name, type, value, tab-separated.
 entry() {
-    "$WINE" reg query "$uninstall_key" "$reg_view" 2>/dev/null | tr -d '\r' |
+    listed=$(wine_read reg query "$uninstall_key" "$reg_view") || fail "cannot read the uninstall entry"
+    printf '%s\n' "$listed" | tr -d '\r' |
         sed -n 's/^    \([^ ].*[^ ]\)    \(REG_[A-Z_]*\)    \(.*\)$/\1\t\2\t\3/p'
 }
-# The value $1 of the entry, as "TYPE<tab>VALUE".
-value() { entry | awk -F '\t' -v name="$1" '$1 == name { print $2 "\t" $3 }'; }
+# The value $1 of the entry as read into the file $2 (else anew), as
+# "TYPE<tab>VALUE".
+value() {
+    if [ -n "${2:-}" ]; then cat "$2"; else entry; fi | awk -F '\t' -v name="$1" '$1 == name { print $2 "\t" $3 }'
+}
 # Waits up to $2 tenths of a second for the process $1 to end.
 ended() {
     for _ in $(seq "$2"); do
@@ -88,12 +92,13 @@ Publisher	REG_SZ	The lanwake developers
 QuietUninstallString	REG_SZ	"$folder\\Uninstall.exe" /S
 UninstallString	REG_SZ	"$folder\\Uninstall.exe"
 EOF
-    entry | grep -Ev '^(EstimatedSize|StartMenu|DoNotAddToPath|AddToPathAllUsers|AddToPathCurrentUser|InstallToDesktop)	' |
-        sort >"$dir/entry"
+    entry >"$dir/entry.read"
+    grep -Ev '^(EstimatedSize|StartMenu|DoNotAddToPath|AddToPathAllUsers|AddToPathCurrentUser|InstallToDesktop)	' \
+        "$dir/entry.read" | sort >"$dir/entry"
     diff "$dir/entry.expected" "$dir/entry" >&2 || fail "the uninstall entry differs (- expected, + got)"
     # The size in KiB of what is installed, within a KiB for rounding.
-    size=$(value EstimatedSize)
-    [ "$(printf '%s\n' "$size" | cut -f 1)" = REG_DWORD ] || fail "EstimatedSize is not a DWORD: $size"
+    size=$(value EstimatedSize "$dir/entry.read")
+    [ "$(printf '%s\n' "$size" | cut -f 1)" = REG_DWORD ] || fail "EstimatedSize is not a DWORD: $size, in the entry: $(cat "$dir/entry.read")"
     kib=$(($(printf '%s\n' "$size" | cut -f 2)))
     on_disk=$(find "$(unix_path "$folder")" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int(sum / 1024) }')
     [ $((kib - on_disk)) -ge -1 ] && [ $((kib - on_disk)) -le 1 ] ||

@@ -9,6 +9,8 @@
 #   wine_here       fail unless the prefix's server lives in this namespace
 #   wine_stop       end the server (and wait for it), remove the prefix
 #   $WINE PROGRAM   run a Windows program in the prefix
+#   wine_read PROGRAM ...  run one that prints what it reads (reg query,
+#                   winprobe), and print that
 #
 # With LANWAKE_WINE32 set (to sandbox/wine32.sh, for the 32-bit build's tests),
 # wine_start first makes 32-bit Windows programs run here (wine32_mount).
@@ -40,10 +42,11 @@ wine_start() {
     # The server starts here, in this namespace, and stays until wine_stop
     # ends it, however long the programs in between take.
     if ! "$WINESERVER" -p >"$wine_dir/boot.log" 2>&1 || ! "$WINE" wineboot -i >>"$wine_dir/boot.log" 2>&1; then
-        echo "SKIPPED: Wine could not make a prefix:" >&2
+        # Wine is here, so this is a fault, not a reason to skip.
+        echo "FAILED: Wine could not make a prefix:" >&2
         cat "$wine_dir/boot.log" >&2
         wine_stop
-        exit 77
+        exit 1
     fi
     wine_here
 }
@@ -97,6 +100,28 @@ wine_here() {
     fi
 }
 
+# Runs a Windows program that reads something (the registry, a window) and
+# prints it, and prints what it printed. Such a read always prints
+# something; under load a Wine process now and then ends at once with
+# nothing on its output, which says nothing of what it was to read. So a
+# read that fails or prints nothing is made again, twice at most, saying
+# so; the third fails with the program's status and its error output.
+wine_read() {
+    read_tries=0
+    while :; do
+        read_status=0
+        read_out=$("$WINE" "$@" 2>"$wine_dir/read.err") || read_status=$?
+        if [ "$read_status" -eq 0 ] && [ -n "$read_out" ]; then
+            printf '%s\n' "$read_out"
+            return 0
+        fi
+        read_tries=$((read_tries + 1))
+        echo "$(basename "$0"): $* ended with status $read_status, having printed $(printf '%s' "$read_out" | wc -c) bytes: $(cat "$wine_dir/read.err")" >&2
+        [ "$read_tries" -le 2 ] || return 1
+        sleep 1
+    done
+}
+
 # Ends the prefix's server and every process of the prefix.
 wine_end() {
     "$WINESERVER" -k 2>/dev/null || true
@@ -115,7 +140,17 @@ wine_end() {
 
 wine_stop() {
     if [ -n "${wine_dir:-}" ]; then
+        # Debian's Wine keeps the server's socket and lock in a folder it
+        # makes in TMPDIR, named in the prefix's file "wineserver"; the
+        # folder stays when the server ends, so it goes with the prefix.
+        server_dir=
+        server_name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
+        case $server_name in
+        */* | *[!A-Za-z0-9-]*) ;;
+        wine-??????) server_dir=${TMPDIR:-/tmp}/$server_name ;;
+        esac
         wine_end
+        [ -z "$server_dir" ] || [ ! -O "$server_dir" ] || rm -rf "$server_dir"
         rm -rf "$wine_dir"
         wine_dir=
     fi

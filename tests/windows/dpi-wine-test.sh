@@ -24,7 +24,7 @@ scratch_start
 before_cleanup=wine_stop
 
 wine_start
-probe() { "$WINE" "$winprobe" "$@"; }
+probe() { wine_read "$winprobe" "$@"; }
 
 # The table at 96 DPI: Form1's place, and each control's id and place.
 form_left=470
@@ -73,7 +73,7 @@ for dpi in 96 120 144 192; do
         tries=$((tries + 1))
         [ "$tries" -le 2 ] || fail "Form1 is drawn at $drawn DPI, not $dpi"
         echo "Form1 started at $drawn DPI, not $dpi: starting it again" >&2
-        probe close >/dev/null
+        "$WINE" "$winprobe" close
         wait "$lanwake" || true
         sleep 1
     done
@@ -100,7 +100,8 @@ for dpi in 96 120 144 192; do
         printf '%s\t%s\t%s\t%s\t%s\n' "$id" "$(scaled "$left" "$dpi")" "$(scaled "$top" "$dpi")" \
             "$(scaled "$w" "$dpi")" "$(scaled "$h" "$dpi")"
     done >"$dir/controls.expected"
-    probe controls | cut -f 1,3-6 >"$dir/controls"
+    controls=$(probe controls) || fail "winprobe could not read the controls at $dpi DPI"
+    printf '%s\n' "$controls" | cut -f 1,3-6 >"$dir/controls"
     diff "$dir/controls.expected" "$dir/controls" >&2 || fail "the controls at $dpi DPI differ (- expected, + got)"
 
     # The font: the edits draw their texts in the table's font at this DPI.
@@ -137,6 +138,6 @@ for dpi in 96 120 144 192; do
     fi
     echo "$dpi DPI: Form1 ${width}x$height at $(field "$form" 2),$(field "$form" 3), client area $(echo "$client" | tr ' ' x); text needs/room:${fits%,}$shot"
 
-    probe close >/dev/null
+    "$WINE" "$winprobe" close
     wait "$lanwake" || fail "lanwake.exe at $dpi DPI did not end well when its window closed"
 done
