@@ -42,7 +42,10 @@ lintian)
     # 13's lintian has one) is left to "contents", which runs the same
     # validation with the one exception that appstream-validate.sh names and
     # explains; lintian's own run fails on that one alone.
-    tags=$(lintian --fail-on none --display-info --info "$deb") ||
+    # lintian leaves caches of the ELF files it read in TMPDIR: a folder of
+    # this check's own, which goes with it.
+    unpacked=$(mktemp -d)
+    tags=$(TMPDIR=$unpacked lintian --fail-on none --display-info --info "$deb") ||
         { echo "$tags"; fail "lintian did not run"; }
     echo "$tags"
     if echo "$tags" | grep -v '^W: lanwake[^:]*: appstream-metadata-validation-failed ' | grep -q '^[EW]: '; then
