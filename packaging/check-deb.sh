@@ -27,7 +27,11 @@ fail() {
 }
 
 unpacked=
-cleanup() { [ -z "$unpacked" ] || rm -rf "$unpacked"; }
+lintian_tmp=
+cleanup() {
+    [ -z "$unpacked" ] || rm -rf "$unpacked"
+    [ -z "$lintian_tmp" ] || rm -rf "$lintian_tmp"
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 unpack() {
@@ -44,8 +48,8 @@ lintian)
     # explains; lintian's own run fails on that one alone.
     # lintian leaves caches of the ELF files it read in TMPDIR: a folder of
     # this check's own, which goes with it.
-    unpacked=$(mktemp -d)
-    tags=$(TMPDIR=$unpacked lintian --fail-on none --display-info --info "$deb") ||
+    lintian_tmp=$(mktemp -d)
+    tags=$(TMPDIR=$lintian_tmp lintian --fail-on none --display-info --info "$deb") ||
         { echo "$tags"; fail "lintian did not run"; }
     echo "$tags"
     if echo "$tags" | grep -v '^W: lanwake[^:]*: appstream-metadata-validation-failed ' | grep -q '^[EW]: '; then

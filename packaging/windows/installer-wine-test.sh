@@ -64,11 +64,9 @@ entry() {
     printf '%s\n' "$listed" | tr -d '\r' |
         sed -n 's/^    \([^ ].*[^ ]\)    \(REG_[A-Z_]*\)    \(.*\)$/\1\t\2\t\3/p'
 }
-# The value $1 of the entry as read into the file $2 (else anew), as
+# The value $1 of the entry on standard input (entry's lines), as
 # "TYPE<tab>VALUE".
-value() {
-    if [ -n "${2:-}" ]; then cat "$2"; else entry; fi | awk -F '\t' -v name="$1" '$1 == name { print $2 "\t" $3 }'
-}
+value() { awk -F '\t' -v name="$1" '$1 == name { print $2 "\t" $3 }'; }
 # Waits up to $2 tenths of a second for the process $1 to end.
 ended() {
     for _ in $(seq "$2"); do
@@ -97,7 +95,7 @@ EOF
         "$dir/entry.read" | sort >"$dir/entry"
     diff "$dir/entry.expected" "$dir/entry" >&2 || fail "the uninstall entry differs (- expected, + got)"
     # The size in KiB of what is installed, within a KiB for rounding.
-    size=$(value EstimatedSize "$dir/entry.read")
+    size=$(value EstimatedSize <"$dir/entry.read")
     [ "$(printf '%s\n' "$size" | cut -f 1)" = REG_DWORD ] || fail "EstimatedSize is not a DWORD: $size, in the entry: $(cat "$dir/entry.read")"
     kib=$(($(printf '%s\n' "$size" | cut -f 2)))
     on_disk=$(find "$(unix_path "$folder")" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int(sum / 1024) }')
@@ -227,7 +225,7 @@ echo "installed into $default: moved from $chosen, nothing left there"
 # Uninstall as Windows does for a quiet removal: the entry's own command.
 # The uninstaller copies itself to a temporary folder and runs from there,
 # so the first process returns at once: wait for the folder to go.
-quiet=$(value QuietUninstallString | cut -f 2)
+quiet=$(entry | value QuietUninstallString | cut -f 2)
 uninstaller=$(printf '%s\n' "$quiet" | sed -n 's/^"\(.*\)" \/S$/\1/p')
 [ -n "$uninstaller" ] || fail "QuietUninstallString is not a quoted program and /S: $quiet"
 "$WINE" "$uninstaller" /S || fail "the uninstaller failed"

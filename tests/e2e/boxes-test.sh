@@ -211,19 +211,19 @@ stop
 # hands it over through the program itself (WM_TAKE_FOCUS), which a held
 # lanwake cannot answer, and once in nine runs the click was lost there.
 if [ "$wm" = openbox ]; then
-start_lanwake
-start_repeating 3000
-wait_for_box
-kill -STOP "$lanwake_pid"
-xdotool windowclose "$box"
-button1 # Stop
-sleep 0.3
-kill -CONT "$lanwake_pid"
-listen 1 4
-sent_nothing || fail "Form1 did not take the click on Stop that came right behind the notice's destruction"
-within 20 no_box || fail "the destroyed notice still shows"
-echo "a click on Stop right behind the notice's destruction was Stop's"
-stop
+    start_lanwake
+    start_repeating 3000
+    wait_for_box
+    kill -STOP "$lanwake_pid"
+    xdotool windowclose "$box"
+    button1 # Stop
+    sleep 0.3
+    kill -CONT "$lanwake_pid"
+    listen 1 4
+    sent_nothing || fail "Form1 did not take the click on Stop that came right behind the notice's destruction"
+    within 20 no_box || fail "the destroyed notice still shows"
+    echo "a click on Stop right behind the notice's destruction was Stop's"
+    stop
 fi
 
 # -- The keyboard stays the open box's however the focus moved to Form1 under
