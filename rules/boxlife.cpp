@@ -45,6 +45,29 @@ BoxActions BoxLife::ask(Box box, std::u16string text, long long now)
         return {};
     if (!m_inFront || m_waiting || typing(now))
         return armed(askBehind(box, std::move(text)), now);
+    return askInFront(box, std::move(text), now);
+}
+
+BoxActions BoxLife::answer(Box box, std::u16string text, long long now)
+{
+    if (m_ended)
+        return {};
+    if (!m_inFront)
+        return armed(askBehind(box, std::move(text)), now);
+    if (m_waiting) {
+        // The box that waited for the person to pause shows now, or gives
+        // way to this one, by the table: an error that waited stays unless
+        // this is a later one.
+        Pending waiting = std::move(*m_waiting);
+        m_waiting.reset();
+        if (boxStep(box, waiting.box, waiting.text == text, std::nullopt) == BoxStep::Keep)
+            return askInFront(waiting.box, std::move(waiting.text), now);
+    }
+    return askInFront(box, std::move(text), now);
+}
+
+BoxActions BoxLife::askInFront(Box box, std::u16string text, long long now)
+{
     if (m_next) {
         // A box is giving way, and the one to open after it is still to come:
         // the table decides between the two.
@@ -163,8 +186,10 @@ BoxActions BoxLife::restored(Box box, long long now)
 
 BoxActions BoxLife::leftFront(long long now)
 {
-    if (!m_inFront || m_ended)
+    if (m_ended)
         return {};
+    if (!m_inFront)
+        return armed({}, now);
     m_inFront = false;
     if (m_next) {
         // The box to open next would be a new window: it waits instead.
@@ -179,8 +204,10 @@ BoxActions BoxLife::leftFront(long long now)
 
 BoxActions BoxLife::cameBack(long long now)
 {
-    if (m_inFront || m_ended)
+    if (m_ended)
         return {};
+    if (m_inFront)
+        return armed({}, now);
     m_inFront = true;
     // The click or key that brought the person back, and the press on Stop
     // after it, are not a new notice's, nor the waiting box's.
@@ -192,8 +219,10 @@ BoxActions BoxLife::cameBack(long long now)
 
 BoxActions BoxLife::input(long long now)
 {
-    if (m_ended || open())
+    if (m_ended)
         return {};
+    if (open())
+        return armed({}, now);
     m_lastInput = now;
     return armed({}, now);
 }

@@ -23,7 +23,8 @@
 // - While the person is giving lanwake's window input (keys, clicks), a
 //   box asked for waits too, and shows once they have paused for the quiet
 //   time. The press on Start is not counted: repeat mode starts afresh, and
-//   its first notice shows a period later.
+//   its first notice shows a period later. Nor does a box that answers the
+//   press itself wait (answer()): a failed Send shows its error at once.
 // Which box waits is boxStepBehind's table: at most one, an error in a
 // notice's place, the latest error in an earlier one's. A box that is open
 // when lanwake leaves the front stays open.
@@ -56,7 +57,8 @@ struct BoxActions {
     std::u16string text;
     std::optional<bool> attention; // true: ask for the person's attention; false: stop asking
     // When to call wake(), in milliseconds from now, in place of any earlier
-    // arming; nothing: the timer is not needed, stop it.
+    // arming; nothing: the timer is not needed, stop it. Every event's
+    // answer says it, for the state that the event leaves.
     std::optional<long long> wakeIn;
 
     bool operator==(const BoxActions &) const = default;
@@ -68,6 +70,11 @@ public:
 
     // A send asks for the notice, or a failure for the error box.
     BoxActions ask(Box box, std::u16string text, long long now);
+    // The same for a box that answers the person's own key or click (a
+    // failed Send, a refused period): it is what they wait for, so it
+    // shows at once, in place of a box that waits for them to pause. Only
+    // another program in front makes it wait.
+    BoxActions answer(Box box, std::u16string text, long long now);
     // The box is gone from the screen: the person closed it (OK, Escape, the
     // close button), another program destroyed it, or it closed as a hide
     // action asked.
@@ -111,6 +118,7 @@ private:
     std::optional<long long> sinceQuiet(long long now) const;
     // When the waiting box may show, lanwake being in front.
     long long waitingDue() const;
+    BoxActions askInFront(Box box, std::u16string text, long long now);
     BoxActions askBehind(Box box, std::u16string text);
     // The open box (or a minimised one) gives way to `pending`.
     BoxActions giveWay(Pending pending, BoxActions actions);

@@ -42,7 +42,7 @@ using rules::BoxActions;
 using rules::kMinimisedSettle;
 using rules::kQuietTime;
 
-enum class Event { Ask, Closed, Minimised, Restored, Left, Back, Input, Wake, Start, CloseAll };
+enum class Event { Ask, Answer, Closed, Minimised, Restored, Left, Back, Input, Wake, Start, CloseAll };
 
 struct Step {
     long long at;
@@ -100,6 +100,7 @@ TEST_P(BoxLife, DoesWhatTheStorySays)
         BoxActions got;
         switch (s.event) {
         case Event::Ask: got = life.ask(s.box, s.text, s.at); break;
+        case Event::Answer: got = life.answer(s.box, s.text, s.at); break;
         case Event::Closed: got = life.closed(s.box, s.at); break;
         case Event::Minimised: got = life.minimised(s.box, s.at); break;
         case Event::Restored: got = life.restored(s.box, s.at); break;
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                {20, Event::Left, N, u"", {}, {}},
                {30, Event::Ask, N, u"p", attention(true), {}},
                {40, Event::Back, N, u"", attention(false, wakesIn(Q)), {}},
-               {1000, Event::Back, N, u"", {}, {}},
+               {1000, Event::Back, N, u"", wakesIn(40 + Q - 1000), {}},
                {40 + Q, Event::Wake, N, u"", shows(N, u"p"), N}}},
         Story{"ComingBackEndsNoOpenBoxAndStartsTheQuietTime",
               {{0, Event::Ask, N, u"p", shows(N, u"p"), N},
@@ -206,6 +207,22 @@ INSTANTIATE_TEST_SUITE_P(
               {{0, Event::Input, N, u"", {}, {}},
                {100, Event::Ask, E, u"Socket Error # 101", wakesIn(Q - 100), {}},
                {Q, Event::Wake, N, u"", shows(E, u"Socket Error # 101"), E}}},
+        Story{"AnErrorThatAnswersThePressShowsAtOnce",
+              {{0, Event::Input, N, u"", {}, {}},
+               {10, Event::Answer, E, u"Socket Error # 101", shows(E, u"Socket Error # 101"), E}}},
+        Story{"AnErrorThatAnswersThePressTakesTheWaitingNoticesPlace",
+              {{0, Event::Input, N, u"", {}, {}},
+               {100, Event::Ask, N, u"p", wakesIn(Q - 100), {}},
+               {200, Event::Input, N, u"", wakesIn(Q), {}},
+               {210, Event::Answer, E, u"Socket Error # 101", shows(E, u"Socket Error # 101"), E}}},
+        Story{"AnErrorThatAnswersThePressShowsTheWaitingSameError",
+              {{0, Event::Input, N, u"", {}, {}},
+               {100, Event::Ask, E, u"Socket Error # 101", wakesIn(Q - 100), {}},
+               {200, Event::Input, N, u"", wakesIn(Q), {}},
+               {210, Event::Answer, E, u"Socket Error # 101", shows(E, u"Socket Error # 101"), E}}},
+        Story{"BehindEvenAnAnswerWaits",
+              {{0, Event::Left, N, u"", {}, {}},
+               {10, Event::Answer, E, u"Socket Error # 101", attention(true), {}}}},
         Story{"InputAfterAPauseIsNoLongerTyping",
               {{0, Event::Input, N, u"", {}, {}},
                {Q, Event::Ask, N, u"p", shows(N, u"p"), N}}},
@@ -233,6 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
                {10 + kMinimisedSettle, Event::Wake, N, u"", hides(N), {}},
                {20 + kMinimisedSettle, Event::Ask, N, u"p", {}, {}},
                {10 + kMinimisedSettle + Q, Event::Ask, N, u"p", shows(N, u"p"), N}}},
+        Story{"WhateverComesWhileABoxIsMinimisedKeepsItsTimer",
+              {{0, Event::Ask, N, u"p", shows(N, u"p"), N},
+               {10, Event::Minimised, N, u"", wakesIn(kMinimisedSettle), {}},
+               {20, Event::Left, N, u"", wakesIn(kMinimisedSettle - 10), {}},
+               {30, Event::Left, N, u"", wakesIn(kMinimisedSettle - 20), {}},
+               {40, Event::Input, N, u"", wakesIn(kMinimisedSettle - 30), {}},
+               {50, Event::Back, N, u"", attention(false, wakesIn(kMinimisedSettle - 40)), {}},
+               {60, Event::Back, N, u"", wakesIn(kMinimisedSettle - 50), {}},
+               {10 + kMinimisedSettle, Event::Wake, N, u"", hides(N), {}}}},
         Story{"ABoxMinimisedForAMomentStaysOpen",
               {{0, Event::Ask, N, u"p", shows(N, u"p"), N},
                {10, Event::Minimised, N, u"", wakesIn(kMinimisedSettle), {}},

@@ -23,18 +23,12 @@
 // must read. A notice is dropped instead of queued: the next tick brings
 // another.
 //
-// While lanwake is not in front (another program has the keyboard), no box
-// opens: a window that a compositor maps takes the keyboard there, and the
-// keys typed into the other program would go to the box. The box waits
-// instead, unseen, and the desktop is asked for the person's attention. The
-// same table decides which box waits (boxStepBehind): at most one, an error
-// in the notice's place, the latest error in an earlier one's. A box that
-// is open when lanwake loses the front stays open; an error asked for then
-// closes the notice and waits in its place, or shows in the error box that
-// is open, which takes no new window. Once lanwake is in front again, the
-// quiet time starts as when a box closes, and the waiting box shows when it
-// ends, if lanwake is still in front: the click or key that brought the
-// person back, and a press on Stop just after it, are theirs.
+// While lanwake is not in front, or the person is typing in it, a box
+// waits instead (boxlife.h); the same table decides which box waits
+// (boxStepBehind): at most one, an error in the notice's place, the latest
+// error in an earlier one's. An error asked for while the notice is open
+// closes the notice and waits in its place; one asked for while the error
+// box is open shows in it, which takes no new window.
 #pragma once
 
 #include <optional>

@@ -265,6 +265,37 @@ TEST_F(Boxes, TicksSoonAfterABoxClosesSendButOpenNoNotice)
     EXPECT_EQ(notice->text(), QStringLiteral("p"));
 }
 
+// A person typing in the window keeps every key: a notice that falls due
+// meanwhile waits until they have paused for the quiet time, and the ticks
+// go on sending. An error that answers their own press shows at once (see
+// Form1Interval and FailedSendShowsTheErrorBoxAndKeepsSingleSendMode).
+TEST_F(Boxes, ANoticeDueWhileThePersonTypesWaitsUntilTheyPause)
+{
+    startRepeating("1000");
+    QMessageBox *notice = waitForBox();
+    ASSERT_TRUE(notice);
+    closeBox(notice); // the quiet time starts: the typing outlasts it
+
+    QElapsedTimer sinceKey;
+    QTest::mouseClick(edit1, Qt::LeftButton);
+    int sent = 0;
+    for (int i = 0; i < 10; ++i) { // 3 s at a person's pace
+        QTest::keyClick(edit1, Qt::Key_A);
+        sinceKey.start();
+        while (sinceKey.elapsed() < 300) {
+            QTest::qWait(20);
+            while (wire->receive(0ms))
+                ++sent;
+            ASSERT_EQ(TApplication::instance()->openBox(), nullptr) << "a box opened while the person typed";
+        }
+    }
+    EXPECT_GE(sent, 2) << "the ticks stopped sending while the person typed";
+    ASSERT_TRUE(QTest::qWaitFor([] { return TApplication::instance()->openBox() != nullptr; }, rules::kQuietTime + 2000))
+        << "the notice that waited never showed";
+    EXPECT_GE(sinceKey.elapsed(), rules::kQuietTime - 50) << "the notice showed before the person had paused";
+    EXPECT_TRUE(edit1->text().contains(QStringLiteral("aaaaaaaaaa"))) << edit1->text().toStdString();
+}
+
 // The keyboard is the open box's wherever the focus is: keys that reach the
 // window (its focus went there under the box) close the box and change
 // nothing else. Return and Enter press the focused push button, as Space does.

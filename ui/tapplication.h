@@ -1,42 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "rules/boxpolicy.h"
-#include "ui/waylandattention.h"
+#include "ui/boxes.h"
+#include "ui/desktop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QMessageBox>
-#include <QPointer>
 #include <QString>
-
-#include <optional>
 
 #include <exception>
 
-class QTimer;
-class QWindow;
-class TMessageBox;
+class QMessageBox;
 
 // The application object. It names the application (its title captions every
-// box), shows the notice and the error box, and catches any exception that
-// leaves an event handler, so that a failure is shown and the program goes on.
-//
-// Which box shows when is the box policy, rules/boxpolicy.h; here is how the
-// boxes (TMessageBox) do it with Qt. They belong to the main form (they are
-// its transient windows, so a window manager keeps them above it) but are
-// centred on the screen. Each is made once and shown again. They never
-// block: show*() returns at once, so a repeat timer keeps its ticks coming
-// while a box is open. Nor are they modal in Qt's sense: while a box is open,
-// input to any other window is dropped here (notify(), ui/inputgate.h). A box
-// that is minimised, or whose window another program destroys, counts as
-// closed; so does one on Wayland whose keyboard the window under it takes
-// (minimised there, it may be out of sight: Wayland does not tell).
-//
-// While another program is in front, a box asked for waits, unseen: the
-// desktop is asked for the person's attention instead (QApplication::alert,
-// the urgency hint on X11; on Wayland, ui/waylandattention.h), and the box
-// shows once lanwake has been in front again for the quiet time.
+// box), shows the notice and the error box (ui/boxes.h, which the boxes'
+// rule, rules/boxlife.h, tells what to do), ties the window to the desktop
+// it runs on (ui/desktop.h), and catches any exception that leaves an event
+// handler, so that a failure is shown and the program goes on.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -58,8 +37,8 @@ public:
     // The window the boxes belong to. Boxes made for an earlier one go.
     void setMainForm(QWidget *form);
 
-    // The notice and the error box, each shown or not as the box policy
-    // says (rules/boxpolicy.h).
+    // The notice and the error box, each shown, kept waiting or not shown
+    // as the boxes' rule says.
     void showNotice(const QString &text);
     // Ends the quiet time: repeat mode starts afresh.
     void endQuietTime();
@@ -69,35 +48,14 @@ public:
 
     // The box that is open, or null. A minimised box is not open.
     QMessageBox *openBox() const;
-    // Closes whichever box is open.
+    // Closes whichever box is open; none opens again.
     void closeBox();
 
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    // Asks the box policy what a box asked for changes, and does it.
-    void showBox(rules::Box asked, const QString &text);
-    // The same, while another program is in front or a box waits.
-    void showBoxBehind(rules::Box asked, const QString &text);
-    void showWaitingBox();
-    void stateChanged(Qt::ApplicationState state);
-    void focusMoved(QWindow *focus);
-    static QWindow *windowOf(const QWidget *box);
-    bool inFront() const { return !m_behind; }
-    TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
-    void boxClosed();
-    void boxGone(TMessageBox *box);
-    static void show(TMessageBox *box, const QString &text);
-
     QString m_title;
-    QPointer<QWidget> m_form;
-    QPointer<TMessageBox> m_notice;
-    QPointer<TMessageBox> m_errorBox;
-    QElapsedTimer m_sinceClosed; // since the user last closed a box; invalid: no quiet time
-    std::optional<rules::Box> m_waiting; // the box that waits for lanwake to be in front
-    QString m_waitingText;
-    QTimer *m_waitingTimer; // the quiet time once lanwake is in front again
-    QPointer<QWindow> m_lastFocus; // the last of lanwake's windows that had the keyboard
-    bool m_behind = false; // another program is in front
-    WaylandAttention m_attention; // (a member: it goes before Qt's display)
+    int m_handlingInput = 0; // a person's key or click is being handled: a box now answers it
+    Boxes m_boxes;
+    Desktop m_desktop; // (a member: it goes before Qt's display)
 };

@@ -8,23 +8,26 @@
 #include <QLayout>
 #include <QStyle>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
-
-namespace {
-
-// How long a box must stay minimised to count as minimised, in milliseconds.
-// mutter's iconified moment lasted 9 ms in a Debian 13 root; a person who
-// minimises a box never sees the difference.
-constexpr int kMinimisedSettle = 250;
-
-} // namespace
 
 TMessageBox::TMessageBox(Icon icon, const QString &title, QWidget *owner)
     : QMessageBox(icon, title, QString(), Ok, owner)
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::NonModal);
+}
+
+void TMessageBox::showText(const QString &text)
+{
+    setText(text);
+    if (isVisible() && !isMinimized()) {
+        centre(); // the new text may have resized it
+        return;
+    }
+    // Not minimised, as it was if that is how it closed.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
 }
 
 void TMessageBox::centre()
@@ -96,16 +99,14 @@ void TMessageBox::hideEvent(QHideEvent *event)
 void TMessageBox::changeEvent(QEvent *event)
 {
     QMessageBox::changeEvent(event);
-    // A box that is still minimised a moment later closes. Not at once:
-    // GNOME's X11 window manager (mutter 48) iconifies a window it is
-    // mapping for a few milliseconds, while it frames it, and then shows
-    // it; a box closed then would stay on the screen, closed for lanwake.
-    // (Meanwhile a minimised box already leaves the window free: see
-    // TApplication::openBox().) Also after the change is done with, as
-    // showMinimized() shows the box after it.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        QTimer::singleShot(kMinimisedSettle, this, [this] {
-            if (isMinimized())
-                hide();
-        });
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool now = isMinimized();
+    if (now == m_minimised)
+        return;
+    m_minimised = now;
+    if (now)
+        emit minimised();
+    else
+        emit restored();
 }

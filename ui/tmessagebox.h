@@ -4,17 +4,19 @@
 #include <QMessageBox>
 
 // The notice or the error box: a message box as wide as its title needs,
-// that centres itself on the screen each time it is shown, and closes when
-// it stays minimised: hidden from view, it must not keep the window behind
-// it from taking input. Whichever way it closes (OK, Escape, the window
-// manager's close button, minimised), it is hidden, not destroyed: the next
-// show() shows the same box.
+// that centres itself on the screen each time it is shown, and tells when it
+// is minimised and restored (what follows is ui/boxes.h's). Whichever way it
+// closes (OK, Escape, the window manager's close button, hide()), it is
+// hidden, not destroyed: the next showText() shows the same box.
 class TMessageBox : public QMessageBox {
     Q_OBJECT
 
 public:
     TMessageBox(Icon icon, const QString &title, QWidget *owner);
 
+    // Shows `text`: in place if the box is open, otherwise in the box shown
+    // again, not minimised.
+    void showText(const QString &text);
     // Centres the box, frame and all, on its owner's screen.
     void centre();
     // How wide the box must be for its title bar to show its title in full.
@@ -24,6 +26,8 @@ signals:
     // The box was closed, by the user or by the program; not when the
     // window manager merely unmaps it.
     void closed();
+    void minimised();
+    void restored();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,4 +37,5 @@ protected:
 
 private:
     bool m_watched = false;
+    bool m_minimised = false;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/waylandattention.h"
 
+#include "ui/desktop.h"
+
 #include "xdg-activation-v1-client-protocol.h"
 
 #include <QGuiApplication>
@@ -83,7 +85,7 @@ WaylandAttention::~WaylandAttention() = default;
 
 void WaylandAttention::ask(QWindow *window)
 {
-    if (m_asked || !window || QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (m_asked || !window || !Desktop::isWayland())
         return;
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     if (!native)

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/windowgone.h"
 
+#include "ui/desktop.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <xcb/xproto.h>
 
 WindowGone::WindowGone(QWidget *window) : QObject(window), m_window(window)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (Desktop::isX11())
         QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -30,13 +31,8 @@ bool WindowGone::nativeEventFilter(const QByteArray &eventType, void *message, q
     // internalWinId(), not winId(): the latter would make a native window.
     if (!m_gone && m_window->internalWinId() && destroyed->window == m_window->internalWinId()) {
         m_gone = true;
+        emit goneNow();
         QMetaObject::invokeMethod(this, &WindowGone::gone, Qt::QueuedConnection);
     }
     return false;
-}
-
-bool WindowGone::isGone(const QWidget *window)
-{
-    const auto *watcher = window->findChild<WindowGone *>(QString(), Qt::FindDirectChildrenOnly);
-    return watcher && watcher->isGone();
 }

@@ -18,13 +18,15 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     // Whether the window was destroyed: true from the moment its
-    // destruction is read, before gone() is emitted. Input that X sent
+    // destruction is read, when goneNow() is emitted. Input that X sent
     // after the destruction may be read in the same batch and handled
     // before gone(); a box it belongs to is closed for it already.
     bool isGone() const { return m_gone; }
-    static bool isGone(const QWidget *window);
 
 signals:
+    // At once, from within the reading of X's events: nothing may be
+    // destroyed here.
+    void goneNow();
     // Queued: emitted from the event loop, after the native event is done with.
     void gone();
 

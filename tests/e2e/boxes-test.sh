@@ -6,8 +6,9 @@
 # closing the window ends lanwake whatever box is open, a minimised notice or
 # a box destroyed by another program leaves the window free, the keyboard
 # stays the box's wherever the focus goes, an error under the notice replaces
-# it, no box takes the keys of another program in front, and Stop is within
-# reach however late in a period the notice is closed. Run it through
+# it, no box takes the keys of another program in front (nor of the person
+# typing in lanwake) and the desktop is asked for attention instead, and
+# Stop is within reach however late in a period the notice is closed. Run it through
 # sandbox/in-netns.sh and sandbox/with-xvfb.sh:
 # usage: boxes-test.sh LANWAKE WIRE_LISTEN
 set -eu
@@ -21,7 +22,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/wait.sh"
 . "$lib/wire.sh"
 require_netns
-require_tools xdotool wmctrl xprop xwininfo ip
+require_tools xdotool wmctrl xprop xwininfo xev ip
 scratch_start
 
 start_wm
@@ -284,6 +285,63 @@ sent_nothing || fail "the click on Stop just after coming back did not stop"
 wait_for_box
 echo "back in lanwake, the first click on Stop stopped; the notice that waited then showed"
 stop
+
+# -- An X program in front (xev), the pointer on it and nothing else reaching
+# lanwake: the request for attention reaches the window manager when the
+# waiting notice makes it, not with some later event of lanwake's. xev
+# covers a corner of Form1, clear of its controls: mutter marks no window
+# that is in full view.
+start other xev -geometry 300x200+780+390 -name other
+other_pid=$pid
+start_lanwake
+start_repeating 1000
+within 50 sh -c "xdotool search --onlyvisible --pid $other_pid --name '^other\$' >/dev/null" ||
+    fail "xev's window did not show"
+other=$(xdotool search --onlyvisible --pid "$other_pid" --name '^other$' | head -n 1)
+xdotool mousemove --window "$other" 150 100 click 1 # as a person comes to it
+asks_attention() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; }
+within 40 asks_attention ||
+    fail "with xev in front and the pointer on it, Form1 did not ask for attention: $(xprop -id "$window" _NET_WM_STATE)"
+no_box || fail "a box opened while xev was in front"
+echo "with xev in front and the pointer on it, Form1 asked for attention and no box opened"
+stop
+
+# -- A tick that falls due just as another program takes the keyboard opens
+# no box over it. xdotool gives xev the keyboard (XSetInputFocus, no window
+# manager in between) 0.84 or 0.80 s after Start, sleeping in its own
+# process: its start-up is in that time, and here the keyboard moved 40 to
+# 80 ms before the first tick. Qt learns of it only later, and a box opened.
+for after in 0.84 0.80; do
+    start_lanwake
+    start_repeating 1000
+    xdotool sleep "$after" windowfocus "$other"
+    sleep 1.5
+    no_box || fail "the tick just after xev took the keyboard (${after} s after Start) opened a box over it"
+    echo "a tick just after xev took the keyboard (${after} s after Start) opened no box"
+    stop
+done
+
+# -- A person typing a new address in lanwake keeps every key: the notice
+# that waited while xev was in front, and those that fall due meanwhile,
+# wait until they have paused; the sends go on. The person comes back with a
+# click in the address box.
+start_lanwake
+start_repeating 1000
+xdotool mousemove --window "$other" 150 100 click 1
+sleep 1.5 # the first notice falls due, and waits
+no_box || fail "a box opened while xev was in front"
+edit1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 400 02:00:00:00:00:07 # 200 ms a key (the delay is split between press and release): 3.4 s
+no_box || fail "a box opened while the person typed in lanwake"
+listen 1 2
+wait "$listener" || true
+grep -q "$(packet_for 020000000007)" "$dir/wire" ||
+    fail "a box took keys typed into the address box: $(cat "$dir/wire")"
+wait_for_box
+echo "back by a click in the address box, typing a new address at a person's pace kept every key; the notice showed once the typing stopped"
+stop
+kill "$other_pid"
 
 # -- At the shortest period a person reaches Stop: OK, then Stop 250 ms later.
 start_lanwake
