@@ -39,10 +39,10 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     QApplication::setFont(desktopFont);
 
-    // The window's place and outer size are kPosition and kOuterSize alone
-    // (tform1.ui gives none): the outer size is the client area's until a
-    // window manager's frame is known (fitFrame), and the window opens at
-    // its place as far as the screen allows.
+    // The window's place and outer size are kPosition and kOuterSize: the
+    // outer size is the client area's until a window manager's frame is
+    // known (fitFrame), and the window opens at its place as far as the
+    // screen allows.
     resize(kOuterSize);
     move(placeOnScreen());
 

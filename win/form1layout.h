@@ -5,10 +5,11 @@
 // area. TForm1 makes the window from this table and from nothing else, scaled
 // to the DPI of the monitor it is on (Scaled).
 //
-// The controls and the caption are the Qt window's, read from ui/tform1.ui as
-// the build starts (win/form1ui.cmake writes them into form1ui.h); this file
-// adds what only Windows has, keyed by the Qt class and the object name: the
-// window classes and styles, and the control ids.
+// The window's place and size, its caption and its controls are the Qt
+// window's, read from ui/tform1.ui as the build starts (cmake/form1ui.cmake
+// writes them into form1ui.h); this file adds what only Windows has, keyed
+// by the Qt class and the object name: the window classes and styles, the
+// control ids, and the font as Windows names it.
 #pragma once
 
 #include <windows.h>
@@ -50,7 +51,10 @@ struct ControlLayout {
     const wchar_t *accessibleDescription; // or nullptr
 };
 
-inline constexpr WindowLayout kForm1 = {form1ui::kCaption, 470, 289, 374, 119, L"MS Sans Serif", -11}; // 8 point
+inline constexpr WindowLayout kForm1 = {form1ui::kCaption,      form1ui::kWindow.left,
+                                        form1ui::kWindow.top,   form1ui::kWindow.width,
+                                        form1ui::kWindow.height, L"MS Sans Serif",
+                                        -11}; // 8 point
 // Its style: a window with a caption, a frame that can be sized, and the
 // system menu with minimise and maximise.
 inline constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;

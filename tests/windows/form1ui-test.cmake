@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
-# win/form1ui.cmake, the build step that reads ui/tform1.ui for the Windows
-# window, on small .ui files: texts as Designer writes them come out as the
-# same characters, and whatever the Windows window would not follow stops it
-# with a message that names it.
+# cmake/form1ui.cmake, the build step that reads ui/tform1.ui for the
+# Windows window, on small .ui files: texts as Designer writes them come out
+# as the same characters, and whatever the Windows window would not follow
+# stops it with a message that names it.
 #
-#   cmake -DGENERATOR=win/form1ui.cmake -DSCRATCH=FOLDER -P form1ui-test.cmake
+#   cmake -DGENERATOR=cmake/form1ui.cmake -DSCRATCH=FOLDER -P form1ui-test.cmake
 if(NOT GENERATOR OR NOT SCRATCH)
   message(FATAL_ERROR "usage: cmake -DGENERATOR=form1ui.cmake -DSCRATCH=FOLDER -P form1ui-test.cmake")
 endif()
@@ -14,6 +14,7 @@ set(failures 0)
 
 # A .ui file of one window with `controls` (widgets' XML) inside it, `own`
 # (properties' XML) its own beside its title, and `tabstops` (names).
+set(placed "  <property name=\"geometry\">\n   <rect>\n    <x>470</x>\n    <y>289</y>\n    <width>374</width>\n    <height>119</height>\n   </rect>\n  </property>\n")
 function(write_ui path own controls tabstops)
   set(stops "")
   foreach(name IN LISTS tabstops)
@@ -72,13 +73,15 @@ text_property(text text "a &amp;lt; &amp; b&lt;c&gt; &quot;d\" 'e&apos; \\n &#23
 control(edit QLineEdit Edit1 "${text}")
 control(empty QLineEdit Edit2 "   <property name=\"text\">\n    <string/>\n   </property>\n")
 control(plain QPushButton Button1 "")
-write_ui(${SCRATCH}/texts.ui "" "${edit}${empty}${plain}" "Edit1;Edit2;Button1")
+write_ui(${SCRATCH}/texts.ui "${placed}" "${edit}${empty}${plain}" "Edit1;Edit2;Button1")
 run(texts ${SCRATCH}/texts.ui)
 if(NOT code EQUAL 0)
   failed(texts "it failed: ${output}")
 else()
   file(READ ${SCRATCH}/texts.h header)
   foreach(expected
+      "inline constexpr Window kWindow = {470, 289, 374, 119};"
+      "inline constexpr const wchar_t *kCaption = L\"Form1\";"
       "{L\"Edit1\", \"QLineEdit\", 8, 8, 201, 21, L\"a &lt; & b<c> \\\"d\\\" 'e' \\\\n \\U000000E9\\U0001F600\", true,"
       "{L\"Edit2\", \"QLineEdit\", 8, 8, 201, 21, L\"\", true,"
       "{L\"Button1\", \"QPushButton\", 8, 8, 201, 21, nullptr, true, false,")
@@ -104,7 +107,8 @@ set(fontProperty "   <property name=\"font\">\n    <font><pointsize>8</pointsize
 control(fonted QLineEdit Edit1 "${fontProperty}")
 foreach(row
     "unknown_property|${limited}|Edit1|Edit1's readOnly is not read by the Windows window"
-    "property_of_the_window|${edit1}|Edit1|the window's toolTip is not read by the Windows window|${tooltip}"
+    "property_of_the_window|${edit1}|Edit1|the window's toolTip is not read by the Windows window|${placed}${tooltip}"
+    "window_without_geometry|${edit1}|Edit1|the window has no geometry|-"
     "no_geometry|${placeless}|Edit1|Edit1 has no geometry"
     "nested|${nested}|Box,Edit1|Box holds a control, which the Windows window does not follow"
     "layout|${layout}|Edit1|a layout, which the Windows window does not follow"
@@ -118,9 +122,12 @@ foreach(row
   list(GET fields 2 tabstops)
   list(GET fields 3 expected)
   list(LENGTH fields length)
-  set(own "")
+  set(own "${placed}")
   if(length GREATER 4)
     list(GET fields 4 own)
+    if(own STREQUAL "-")
+      set(own "")
+    endif()
   endif()
   string(REPLACE "," ";" tabstops "${tabstops}")
   write_ui(${SCRATCH}/${case}.ui "${own}" "${controls}" "${tabstops}")
