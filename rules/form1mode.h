@@ -46,7 +46,6 @@ struct Form1Step {
     std::optional<bool> edit2Enabled; // Edit2 enabled or disabled, or as it is
     std::u16string_view caption;      // Button1's new caption, or empty: as it is
     bool endQuietTime = false;        // the boxes' quiet time ends
-    bool operator==(const Form1Step &) const = default;
 };
 
 // The step for `event` in the mode that `checked` (CheckBox1) and `running`

@@ -19,9 +19,9 @@ class TForm1;
 // place and size (through form1ui.h, as the Windows window's do); its font,
 // and Timer1, which is not a widget, are set here. Button1 is auto-default
 // there, so that Return and keypad Enter press it when it has the focus, as
-// Space does (Qt gives that by itself only to buttons in dialogs). The mode is never stored: it
-// is read from CheckBox1 and from whether Timer1 runs, and what a click does
-// in it is rules/form1mode.h's to decide.
+// Space does (Qt gives that by itself only to buttons in dialogs). The mode
+// is never stored: it is read from CheckBox1 and from whether Timer1 runs,
+// and what a click does in it is rules/form1mode.h's to decide.
 //
 //   single send      CheckBox1 unchecked  Edit2 disabled  "Send"   stopped
 //   repeat, stopped  checked              enabled         "Start"  stopped

@@ -51,10 +51,9 @@ struct ControlLayout {
     const wchar_t *accessibleDescription; // or nullptr
 };
 
-inline constexpr WindowLayout kForm1 = {form1ui::kCaption,      form1ui::kWindow.left,
-                                        form1ui::kWindow.top,   form1ui::kWindow.width,
-                                        form1ui::kWindow.height, L"MS Sans Serif",
-                                        -11}; // 8 point
+inline constexpr WindowLayout kForm1 = {form1ui::kCaption, form1ui::kWindow.left, form1ui::kWindow.top,
+                                        form1ui::kWindow.width, form1ui::kWindow.height,
+                                        L"MS Sans Serif", -11}; // 8 point
 // Its style: a window with a caption, a frame that can be sized, and the
 // system menu with minimise and maximise.
 inline constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
@@ -62,11 +61,11 @@ inline constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 enum ControlId : int { kEdit1 = 101, kButton1, kCheckBox1, kEdit2 };
 
 // The control ids, by object name.
-struct ControlName {
+struct NamedId {
     const wchar_t *name;
     int id;
 };
-inline constexpr ControlName kControlIds[] = {
+inline constexpr NamedId kControlIds[] = {
     {L"Edit1", kEdit1},
     {L"Button1", kButton1},
     {L"CheckBox1", kCheckBox1},
@@ -101,7 +100,7 @@ bool pushButtonsAreTheDefaultWhileFocusedOnly();
 
 constexpr int idOf(const wchar_t *name)
 {
-    for (const ControlName &entry : kControlIds) {
+    for (const NamedId &entry : kControlIds) {
         if (std::wstring_view(entry.name) == name)
             return entry.id;
     }
