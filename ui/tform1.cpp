@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/tform1.h"
 
+#include "rules/form1mode.h"
 #include "rules/formrules.h"
 #include "ui/tapplication.h"
 #include "ui/windowgone.h"
@@ -11,9 +12,11 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
-#include <stdexcept>
+#include <string>
+#include <string_view>
 
 // Handlers end with a catch for everything: an error leaves the handler's
 // body and goes to the error box, as it would from the event loop, without
@@ -36,10 +39,10 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     QApplication::setFont(desktopFont);
 
-    // The window's place and outer size are kPosition and kOuterSize alone
-    // (tform1.ui gives none): the outer size is the client area's until a
-    // window manager's frame is known (fitFrame), and the window opens at
-    // its place as far as the screen allows.
+    // The window's place and outer size are kPosition and kOuterSize: the
+    // outer size is the client area's until a window manager's frame is
+    // known (fitFrame), and the window opens at its place as far as the
+    // screen allows.
     resize(kOuterSize);
     move(placeOnScreen());
 
@@ -55,38 +58,52 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
+namespace {
+
+void sendToAddressIn(const QLineEdit *edit)
+{
+    wake::SendMagicPacket(rules::addressBytes(edit->text().toStdU16String()));
+}
+
+// Form1's controls and Timer1, as the modes' rule reads and changes them
+// (rules/form1mode.h).
+struct ModeControls {
+    Ui::TForm1 &ui;
+    QTimer &timer;
+
+    bool checked() const { return ui.CheckBox1->isChecked(); }
+    bool running() const { return timer.isActive(); }
+    std::u16string edit2Text() const { return ui.Edit2->text().toStdU16String(); }
+    void sendNow() { sendToAddressIn(ui.Edit1); }
+    void startTimer(int period) { timer.start(period); }
+    void stopTimer() { timer.stop(); }
+    void setEdit2Enabled(bool enabled) { ui.Edit2->setEnabled(enabled); }
+    void setCaption(std::u16string_view text)
+    {
+        ui.Button1->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    void endQuietTime() { TApplication::instance()->endQuietTime(); }
+};
+
+} // namespace
+
 void TForm1::Button1Click()
 try {
-    if (!ui->CheckBox1->isChecked()) {
-        wake::SendMagicPacket(rules::addressBytes(ui->Edit1->text().toStdU16String()));
-    } else if (Timer1->isActive()) {
-        ui->Button1->setText(QStringLiteral("Start"));
-        Timer1->stop();
-    } else {
-        const int interval = repeatInterval(); // may refuse: nothing has changed yet
-        ui->Button1->setText(QStringLiteral("Stop"));
-        Timer1->start(interval); // a fresh period: the first send is one period away
-        TApplication::instance()->endQuietTime(); // and its first notice shows
-    }
+    ModeControls controls{*ui, *Timer1};
+    rules::form1Handle(rules::Form1Event::Button1Click, controls);
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());
 }
 
 void TForm1::CheckBox1Click()
 {
-    if (ui->CheckBox1->isChecked()) {
-        ui->Edit2->setEnabled(true);
-        ui->Button1->setText(QStringLiteral("Start"));
-    } else {
-        ui->Edit2->setEnabled(false);
-        ui->Button1->setText(QStringLiteral("Send"));
-        Timer1->stop();
-    }
+    ModeControls controls{*ui, *Timer1};
+    rules::form1Handle(rules::Form1Event::CheckBox1Click, controls);
 }
 
 void TForm1::Timer1Timer()
 try {
-    wake::SendMagicPacket(rules::addressBytes(ui->Edit1->text().toStdU16String()));
+    sendToAddressIn(ui->Edit1);
     TApplication::instance()->showNotice(QStringLiteral("p"));
 } catch (...) {
     TApplication::instance()->showError(std::current_exception());
@@ -106,14 +123,6 @@ QPoint TForm1::placeOnScreen()
     const QRect area = screen->availableGeometry();
     return {rules::fitSpan(kPosition.x(), kOuterSize.width(), area.left(), area.right() + 1),
             rules::fitSpan(kPosition.y(), kOuterSize.height(), area.top(), area.bottom() + 1)};
-}
-
-int TForm1::repeatInterval() const
-{
-    const std::optional<int> ms = rules::repeatInterval(ui->Edit2->text().toStdU16String());
-    if (!ms)
-        throw std::runtime_error(rules::kIntervalRefusal);
-    return *ms;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

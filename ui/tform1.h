@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "form1ui.h"
+
 #include <memory>
 
 namespace Ui {
@@ -13,11 +15,13 @@ class TForm1;
 }
 
 // lanwake's one window. Its controls, their texts, states and tab order, and
-// the bindings of Button1 and CheckBox1 come from tform1.ui; its font and
-// place, and Timer1, which is not a widget, are set here. Button1 is auto-default there, so that Return
-// and keypad Enter press it when it has the focus, as Space does (Qt gives
-// that by itself only to buttons in dialogs). The mode is never stored: it
-// is read from CheckBox1 and from whether Timer1 runs.
+// the bindings of Button1 and CheckBox1 come from tform1.ui, and so do its
+// place and size (through form1ui.h, as the Windows window's do); its font,
+// and Timer1, which is not a widget, are set here. Button1 is auto-default
+// there, so that Return and keypad Enter press it when it has the focus, as
+// Space does (Qt gives that by itself only to buttons in dialogs). The mode
+// is never stored: it is read from CheckBox1 and from whether Timer1 runs,
+// and what a click does in it is rules/form1mode.h's to decide.
 //
 //   single send      CheckBox1 unchecked  Edit2 disabled  "Send"   stopped
 //   repeat, stopped  checked              enabled         "Start"  stopped
@@ -29,9 +33,11 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Where the window opens, and its outer size, frame included.
-    static constexpr QPoint kPosition{470, 289};
-    static constexpr QSize kOuterSize{374, 119};
+    // Where the window opens, and its outer size, frame included: the
+    // geometry tform1.ui gives the window, which uic takes for the size of
+    // its client area until fitFrame knows the frame.
+    static constexpr QPoint kPosition{form1ui::kWindow.left, form1ui::kWindow.top};
+    static constexpr QSize kOuterSize{form1ui::kWindow.width, form1ui::kWindow.height};
     // kPosition, moved just enough for the whole window to lie in the work
     // area of its screen.
     static QPoint placeOnScreen();
@@ -51,7 +57,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    int repeatInterval() const;
     void fitFrame();
 
     // First: event() reads it as soon as the members below are made, since

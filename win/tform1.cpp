@@ -4,6 +4,7 @@
 // win/tform1controls.cpp, its keyboard in win/tform1keyboard.cpp.
 #include "win/tform1.h"
 
+#include "rules/form1mode.h"
 #include "rules/formrules.h"
 #include "wake/sendmagicpacket.h"
 #include "win/dpi.h"
@@ -12,8 +13,9 @@
 #include "win/tapplication.h"
 #include "win/text.h"
 
-#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 // Handlers end with a catch for everything: an error leaves the handler's
 // body and goes to the error box, and never unwinds through Windows' own
@@ -55,43 +57,50 @@ void TForm1::Show(int showCommand)
     ::UpdateWindow(Handle); // activated, Form1 gives the focus to Edit1 (OnActivate)
 }
 
-void TForm1::SendToEdit1Address() { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(Edit1)))); }
+namespace {
+
+void SendToAddressIn(HWND edit) { wake::SendMagicPacket(rules::addressBytes(Utf16(WindowText(edit)))); }
+
+// Form1's controls and Timer1, as the modes' rule reads and changes them
+// (rules/form1mode.h).
+struct ModeControls {
+    TForm1 &form;
+    TApplication &application;
+
+    bool checked() const { return ::SendMessageW(form.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    bool running() const { return form.Timer1.Enabled(); }
+    std::u16string edit2Text() const { return std::u16string(Utf16(WindowText(form.Edit2))); }
+    void sendNow() { SendToAddressIn(form.Edit1); }
+    void startTimer(int period)
+    {
+        form.Timer1.Interval = static_cast<UINT>(period);
+        form.Timer1.SetEnabled(true); // may refuse
+    }
+    void stopTimer() { form.Timer1.SetEnabled(false); }
+    void setEdit2Enabled(bool enabled) { ::EnableWindow(form.Edit2, enabled ? TRUE : FALSE); }
+    void setCaption(std::u16string_view text) { ::SetWindowTextW(form.Button1, Wide(text).c_str()); }
+    void endQuietTime() { application.EndQuietTime(); }
+};
+
+} // namespace
 
 void TForm1::Button1Click()
 try {
-    if (::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-        SendToEdit1Address();
-    } else if (Timer1.Enabled()) {
-        ::SetWindowTextW(Button1, L"Start");
-        Timer1.SetEnabled(false);
-    } else {
-        const std::optional<int> interval = rules::repeatInterval(Utf16(WindowText(Edit2)));
-        if (!interval)
-            throw std::runtime_error(rules::kIntervalRefusal); // nothing has changed yet
-        Timer1.Interval = static_cast<UINT>(*interval);
-        Timer1.SetEnabled(true); // a fresh period: the first send is one period away; may refuse
-        ::SetWindowTextW(Button1, L"Stop");
-        m_application.EndQuietTime(); // and its first notice shows
-    }
+    ModeControls controls{*this, m_application};
+    rules::form1Handle(rules::Form1Event::Button1Click, controls);
 } catch (...) {
     ShowError(std::current_exception());
 }
 
 void TForm1::CheckBox1Click()
 {
-    if (::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED) {
-        ::EnableWindow(Edit2, TRUE);
-        ::SetWindowTextW(Button1, L"Start");
-    } else {
-        ::EnableWindow(Edit2, FALSE);
-        ::SetWindowTextW(Button1, L"Send");
-        Timer1.SetEnabled(false);
-    }
+    ModeControls controls{*this, m_application};
+    rules::form1Handle(rules::Form1Event::CheckBox1Click, controls);
 }
 
 void TForm1::Timer1Timer()
 try {
-    SendToEdit1Address();
+    SendToAddressIn(Edit1);
     ShowNotice(L"p");
 } catch (...) {
     ShowError(std::current_exception());

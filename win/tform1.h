@@ -11,8 +11,9 @@
 class TApplication;
 
 // lanwake's one window, made from the table in form1layout.h and scaled to
-// the DPI of the monitor it is on. The mode is
-// never stored: it is read from CheckBox1 and from whether Timer1 runs.
+// the DPI of the monitor it is on. The mode is never stored: it is read from
+// CheckBox1 and from whether Timer1 runs, and what a click does in it is
+// rules/form1mode.h's to decide.
 //
 //   single send      CheckBox1 unchecked  Edit2 disabled  "Send"   stopped
 //   repeat, stopped  checked              enabled         "Start"  stopped
@@ -45,7 +46,6 @@ private:
     // handler from one switch.
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void SendToEdit1Address();
     // The controls, made from the table and laid out (win/tform1controls.cpp).
     void CreateControls(HINSTANCE instance);
     // Places the controls and sets their font for `dpi`, then puts the

@@ -13,13 +13,8 @@ void TForm1::CreateControls(HINSTANCE instance)
     // Made in tab order, which is the order Tab walks them in, each label
     // just before the control it names.
     for (const form1::ControlLayout &entry : form1::kControls) {
-        const form1::AccessibleText *accessible = nullptr;
-        for (const form1::AccessibleText &text : form1::kAccessibleTexts) {
-            if (text.control == entry.id)
-                accessible = &text;
-        }
-        if (accessible && accessible->name &&
-            !::CreateWindowExW(0, L"STATIC", accessible->name, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, Handle,
+        if (entry.accessibleName &&
+            !::CreateWindowExW(0, L"STATIC", entry.accessibleName, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, Handle,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)), instance, nullptr))
             throw std::runtime_error("Cannot create the window's controls.");
         const HWND control = ::CreateWindowExW(entry.exStyle, entry.windowClass, entry.text, entry.style, entry.left,
@@ -28,8 +23,10 @@ void TForm1::CreateControls(HINSTANCE instance)
                                                nullptr);
         if (!control)
             throw std::runtime_error("Cannot create the window's controls.");
-        if (accessible && accessible->description)
-            DescribeForScreenReaders(control, accessible->description);
+        if (entry.checked)
+            ::SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+        if (entry.accessibleDescription)
+            DescribeForScreenReaders(control, entry.accessibleDescription);
         switch (entry.id) {
         case form1::kEdit1: Edit1 = control; break;
         case form1::kButton1: Button1 = control; break;
