@@ -19,13 +19,14 @@
 #                from this checkout, as HEAD has it with any change of the
 #                working tree that git would commit
 #   --build-dep  install the Build-Depends first (apt-get build-dep, as in a
-#                fresh root)
+#                fresh root; through sudo where this does not run as root)
 #
 # The version is packaging/debian/changelog's, 1.0.0-1 say, with the
 # release's own suffix (~deb12u1 on Debian 12, ~deb13u1 on Debian 13): both
 # sort below a Debian 1.0.0-1, and Debian 12's below Debian 13's. The entry
 # that says so is dated at the commit's time, which dpkg-buildpackage then
-# gives the build as SOURCE_DATE_EPOCH. What FOLDER held before is replaced.
+# gives the build as SOURCE_DATE_EPOCH; on Debian 12, Standards-Version is
+# that release's policy. What FOLDER held before is replaced.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build_dep=
@@ -104,10 +105,20 @@ maintainer=$(sed -n 's/^Maintainer: //p' "$source/debian/control")
     cat "$source/packaging/debian/changelog"
 } >"$source/debian/changelog"
 
+# The policy version that the release's own lintian knows as the latest:
+# debian/control names Debian 13's, which Debian 12's lintian takes for a
+# version from the future.
+case $number in
+12) sed -i 's/^Standards-Version: .*/Standards-Version: 4.6.2/' "$source/debian/control" ;;
+esac
+
 if [ -n "$build_dep" ]; then
     # The name of apt's own user reads the folder.
     chmod -R a+rX "$source"
-    (cd "$source" && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 build-dep -y -q ./) ||
+    sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    (cd "$source" && $sudo env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=1200 build-dep -y -q --no-install-recommends ./) ||
         fail "apt-get build-dep failed"
 fi
 
