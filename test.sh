@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 python3 strace tshark xvfb xdotool wmctrl x11-utils openbox \
-    desktop-file-utils appstream dpkg-dev debhelper file lintian apt devscripts fonts-cantarell \
+    desktop-file-utils appstream dpkg-dev debhelper build-essential file lintian apt devscripts fonts-cantarell \
     dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal sway wtype qt6-wayland \
     gnome-shell python3-dbus kwin-wayland kwin-style-breeze kwin-x11 mutter \
     $WINDOWS_PACKAGES

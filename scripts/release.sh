@@ -192,7 +192,7 @@ step() {
 echo "== release.sh: lanwake $version, $(git log -1 --format='%h %s' | cut -c1-60)"
 packages="$BUILD_PACKAGES $WINDOWS_PACKAGES dpkg-dev file git"
 [ -z "$other" ] || packages="$packages debootstrap util-linux"
-[ -n "$other" ] || packages="$packages debhelper"
+[ -n "$other" ] || packages="$packages debhelper build-essential"
 # shellcheck disable=SC2086 # one word per package
 LANWAKE_APT_LOG=$logs/apt.log need_packages $packages
 git clone --quiet --no-hardlinks "$top" "$work/lanwake"
