@@ -38,8 +38,9 @@
 # packages out and removes the root itself. The builds are reproducible
 # (docs/building.md): SOURCE_DATE_EPOCH is the commit's time, so the same
 # commit, built with the same versions of the packages that a .buildinfo and
-# built-on-debN.txt list, gives the same SHA256SUMS wherever and whenever it
-# is built.
+# built-on-debN.txt list, gives the same files wherever and whenever it is
+# built, but each .buildinfo (whose Build-Date says when) and the .changes
+# that holds its checksums.
 #
 # What it installs with apt-get it says; the builds' output goes to logs,
 # whose folder it names when a step fails. On success, and when
