@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
     util-linux iproute2 python3 strace tshark xvfb xdotool wmctrl x11-utils openbox \
-    desktop-file-utils appstream dpkg-dev file lintian apt devscripts fonts-cantarell \
+    desktop-file-utils appstream dpkg-dev debhelper build-essential file lintian apt devscripts fonts-cantarell \
     dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal sway wtype qt6-wayland \
     gnome-shell python3-dbus kwin-wayland kwin-style-breeze kwin-x11 mutter \
     $WINDOWS_PACKAGES
@@ -28,7 +28,10 @@ run_tests() {
 
 echo "== lanwake: build and test"
 # The benchmarks are built, not run, so that they keep up with the code. The
-# tests also build the Debian package and check it (packaging/check-deb.sh).
+# tests also build the Debian source package and its binary packages as
+# Debian does (packaging/debian-build.sh: dpkg-buildpackage, in
+# build/package), check them (packaging/check-deb.sh: lintian among the
+# rest) and run the package's own test against its lanwake (package_runs).
 cmake --preset shipped
 cmake --build --preset shipped --parallel "$jobs"
 run_tests --preset shipped --parallel "$jobs"

@@ -7,7 +7,9 @@
 #   Debian's tools and scripts/release.sh set it), else the time of the
 #   commit checked out. It is read when the build is configured. It becomes
 #   the Windows program's link time (binutils' PE linker and strip read it),
-#   and the time of every file in the packages (packaging/cpack-time.cmake).
+#   and the time of every file in the Windows packages
+#   (packaging/cpack-time.cmake). The Debian packages take theirs from
+#   debian/changelog, as dpkg-buildpackage sets it.
 # - The folders: the compiler writes the source folder as "." and the build
 #   folder as its name relative to the source (the presets' build-win64 and
 #   the like), or as "build" where it lies elsewhere, in debugging data and

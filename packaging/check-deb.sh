@@ -1,24 +1,33 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Checks the Debian package that `cpack -G DEB` made, without installing it:
+# Checks the Debian packages that packaging/debian-build.sh made in FOLDER,
+# without installing them, for what debhelper does not do by itself and
+# lintian does not look at:
 #
-#   check-deb.sh lintian DEB        lintian finds no error or warning in it,
-#                                   and no hardening tag at any level
-#   check-deb.sh hardening DEB      its binary has no RPATH or RUNPATH and
-#                                   was built with Debian's hardening flags
-#   check-deb.sh dependencies DEB   its Depends were computed from the binary,
-#                                   and apt can resolve them on this machine
-#   check-deb.sh contents DEB       it holds the binary, the desktop entry, the
-#                                   icon (SVG, and PNGs 16 to 256 pixels) and
-#                                   the metainfo, and they agree
-#   check-deb.sh runs DEB           its lanwake, unpacked, shows its window
+#   check-deb.sh lintian FOLDER        lintian --pedantic finds nothing in the
+#                                      source and binary packages (the
+#                                      .changes) but what only an upload can
+#                                      mend (docs/building.md lists them)
+#   check-deb.sh dependencies FOLDER   the package depends on the exact Qt it
+#                                      was built against where it uses Qt's
+#                                      private header (Qt older than 6.8), on
+#                                      none otherwise, and apt can install it
+#                                      on this machine
+#   check-deb.sh contents FOLDER       it holds the binary, the desktop entry,
+#                                      the icon (SVG, and PNGs 16 to 256
+#                                      pixels), the metainfo and a copyright
+#                                      that says LICENSE again, and they agree
+#   check-deb.sh runs FOLDER           the package's own test
+#                                      (debian/tests/sends-packet) against its
+#                                      lanwake, unpacked
 #
-# "runs" starts lanwake, so it runs inside sandbox/in-netns.sh and under
-# sandbox/with-xvfb.sh.
+# "runs" starts lanwake and sends, so it runs inside sandbox/in-netns.sh and
+# under sandbox/with-xvfb.sh.
 set -eu
 
 check=$1
-deb=$2
+folder=$2
+top=$(cd "$(dirname "$0")/.." && pwd)
 app_id=io.github.lanwake.Lanwake
 
 fail() {
@@ -26,6 +35,8 @@ fail() {
     exit 1
 }
 
+deb=$(ls "$folder"/lanwake_*.deb 2>/dev/null) || fail "no lanwake_*.deb in $folder"
+[ "$(echo "$deb" | wc -l)" -eq 1 ] || fail "more than one lanwake_*.deb in $folder"
 unpacked=
 lintian_tmp=
 cleanup() {
@@ -41,58 +52,49 @@ unpack() {
 
 case $check in
 lintian)
-    # Every tag is shown; errors and warnings fail, and so does any
-    # hardening tag, whatever its level. lintian's AppStream check (Debian
-    # 13's lintian has one) is left to "contents", which runs the same
-    # validation with the one exception that appstream-validate.sh names and
-    # explains; lintian's own run fails on that one alone.
+    changes=$(ls "$folder"/lanwake_*.changes) || fail "no .changes in $folder"
+    # Every tag is shown, down to the pedantic ones. Any tag fails, but
+    # these, which only an upload to Debian can mend:
+    # new-package-should-close-itp-bug: the bug that says a package is on
+    # its way into Debian (an ITP) is filed by whoever uploads it.
+    # debian-watch-file-is-missing: a watch file needs a place where
+    # releases are published for download, which lanwake has not yet.
+    # no-homepage-field, upstream-metadata-missing-bug-tracking,
+    # upstream-metadata-missing-repository: the same, for the project's
+    # page, its bug tracker and its public repository.
+    # initial-upload-closes-no-bugs: the first upload's changelog closes its
+    # ITP.
+    # lintian's AppStream check (Debian 13's lintian has one) is left to
+    # "contents", which runs the same validation with the one exception that
+    # appstream-validate.sh names and explains.
     # lintian leaves caches of the ELF files it read in TMPDIR: a folder of
     # this check's own, which goes with it.
     lintian_tmp=$(mktemp -d)
-    tags=$(TMPDIR=$lintian_tmp lintian --fail-on none --display-info --info "$deb") ||
-        { echo "$tags"; fail "lintian did not run"; }
+    tags=$(TMPDIR=$lintian_tmp lintian --pedantic --display-info --display-experimental --fail-on none \
+        --info "$changes") || { echo "$tags"; fail "lintian did not run"; }
     echo "$tags"
-    if echo "$tags" | grep -v '^W: lanwake[^:]*: appstream-metadata-validation-failed ' | grep -q '^[EW]: '; then
-        fail "lintian finds errors or warnings"
+    left=$(echo "$tags" | grep -E '^[EWIPX]: ' | grep -vE '^[EWIPX]: lanwake[^:]*: (new-package-should-close-itp-bug|debian-watch-file-is-missing|no-homepage-field|upstream-metadata-missing-bug-tracking|upstream-metadata-missing-repository|initial-upload-closes-no-bugs|appstream-metadata-validation-failed)( |$)') || true
+    if [ -n "$left" ]; then
+        echo "$left" >&2
+        fail "lintian finds the above"
     fi
-    if echo "$tags" | grep -q '^[A-Z]: lanwake[^:]*: hardening-'; then
-        fail "lintian finds the binary lacks hardening"
-    fi
-    ;;
-
-hardening)
-    unpack
-    binary=$unpacked/usr/bin/lanwake
-    # Debian avoids RPATH: the binary finds its libraries where the system
-    # puts them.
-    if readelf --dynamic "$binary" | grep -E 'RPATH|RUNPATH'; then
-        fail "usr/bin/lanwake carries a search path for libraries"
-    fi
-    echo "usr/bin/lanwake has no RPATH or RUNPATH"
-    report=$(hardening-check "$binary") || true
-    echo "$report"
-    # What Debian 12's dpkg-buildflags gives with hardening=+all. It adds no
-    # stack clash or control flow protection; the report shows those
-    # without requiring them.
-    for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
-        "Read-only relocations" "Immediate binding"; do
-        echo "$report" | grep -q "^ $feature: yes" || fail "hardening-check: $feature is not yes"
-    done
     ;;
 
 dependencies)
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    # dpkg-shlibdeps names the libraries' packages with their versions; a
-    # hand-written or empty list would lack them. Debian 13 renamed
-    # libqt6core6 libqt6core6t64 in its move to a 64-bit time_t, and that is
-    # the name dpkg-shlibdeps gives there.
-    for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
-        case ", $depends" in
-        *", $library (>= "* | *", ${library}t64 (>= "*) ;;
-        *) fail "Depends names no $library (>= version)" ;;
-        esac
-    done
+    qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+    case ", $depends," in
+    *", qt6-base-abi (= "*) abi=yes ;;
+    *) abi= ;;
+    esac
+    if dpkg --compare-versions "$qt" lt 6.8~; then
+        [ -n "$abi" ] || fail "built against Qt $qt, older than 6.8, but no qt6-base-abi (= version) in Depends"
+        echo "built against Qt $qt, whose private header it uses: $(echo "$depends" | tr ',' '\n' | grep qt6-base-abi)"
+    else
+        [ -z "$abi" ] || fail "built against Qt $qt, which needs no private header, but depends on qt6-base-abi"
+        echo "built against Qt $qt: no qt6-base-abi in Depends"
+    fi
     # --simulate installs nothing; it fails when a dependency cannot be met.
     simulated=$(mktemp)
     LC_ALL=C apt-get install --simulate "$(realpath "$deb")" >"$simulated" 2>&1 ||
@@ -112,7 +114,19 @@ contents)
         [ -f "$unpacked/$file" ] || fail "no $file"
         echo "has $file"
     done
-    [ -x "$unpacked/usr/bin/lanwake" ] || fail "usr/bin/lanwake is not executable"
+    # The copyright file says LICENSE again in Debian's format (the text
+    # indented by one space, " ." for an empty line): the same holder, the
+    # same text.
+    copyright=$unpacked/usr/share/doc/lanwake/copyright
+    holder=$(sed -n 's/^Copyright: //p' "$copyright" | head -n 1)
+    { printf 'MIT License\n\nCopyright (c) %s\n\n' "$holder"
+      # The text is the stand-alone licence paragraph's, the second
+      # "License: MIT" (the first is the files' paragraph's).
+      awk 'text { print } /^License: MIT$/ { if (++seen == 2) text = 1 }' "$copyright" |
+          sed 's/^ \.$//; s/^ //'; } >"$unpacked/LICENSE.again"
+    cmp -s "$unpacked/LICENSE.again" "$top/LICENSE" ||
+        { diff -u "$top/LICENSE" "$unpacked/LICENSE.again" >&2 || true; fail "the copyright file and LICENSE differ"; }
+    echo "the copyright file says LICENSE again (Copyright $holder)"
     # The PNGs rendered from the SVG, each of the size its folder names.
     for size in 16 22 24 32 48 64 128 256; do
         png=usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
@@ -122,7 +136,6 @@ contents)
         echo "has $png, $size x $size"
     done
     desktop=$unpacked/usr/share/applications/$app_id.desktop
-    desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
     # The entry must start the binary the package installs and name its icon.
     grep -qx 'Exec=lanwake' "$desktop" || fail "the desktop entry does not run lanwake"
     grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
@@ -130,9 +143,10 @@ contents)
     # running window to it by its WM_CLASS (tests/e2e/launcher-test.sh).
     grep -qx 'TryExec=lanwake' "$desktop" || fail "the desktop entry has no TryExec=lanwake"
     grep -qx 'StartupWMClass=lanwake' "$desktop" || fail "the desktop entry has no StartupWMClass=lanwake"
+    echo "the desktop entry runs lanwake (Exec, TryExec), names its icon and its window (StartupWMClass)"
     # Checks the metainfo against the tree it is installed in: the desktop
     # entry it launches, the binary it provides.
-    "$(dirname "$0")/appstream-validate.sh" validate-tree "$unpacked" ||
+    "$top/packaging/appstream-validate.sh" validate-tree "$unpacked" ||
         fail "appstreamcli finds the installed tree invalid"
     ;;
 
@@ -141,18 +155,10 @@ runs)
         fail "run me through sandbox/in-netns.sh and sandbox/with-xvfb.sh"
     fi
     unpack
-    # The platform that tests use elsewhere shows no window.
-    env -u QT_QPA_PLATFORM "$unpacked/usr/bin/lanwake" &
-    pid=$!
-    # wait-window.sh says why when it fails: lanwake ended, or a minute went by.
-    window=$("$(dirname "$0")/../sandbox/wait-window.sh" Form1 60 "$pid") || {
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        fail "the packaged lanwake showed no window"
-    }
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "the packaged lanwake showed its window Form1 ($window)"
+    # As autopkgtest runs it: from the top of the source, the lanwake on
+    # PATH the package's.
+    (cd "$top" && PATH=$unpacked/usr/bin:$PATH packaging/debian/tests/sends-packet --inside) ||
+        fail "the package's own test failed"
     ;;
 
 *)

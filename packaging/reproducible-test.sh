@@ -5,17 +5,20 @@
 # zone, under umask 002 and, where this runs as root, as another user
 # (nobody), gives the same bytes.
 # The first build is the one the suite has just made (the presets shipped,
-# win64 and win32, whose packages their tests made with cpack); the second
-# is made here from a copy of the source (the app, win64 and win32
-# presets, without tests), with SOURCE_DATE_EPOCH set as the first one's
-# configure found it. It is made on a tmpfs (/dev/shm) where the first
-# lies on a disk, and on the disk (/var/tmp) where the first lies on a
-# tmpfs: CPack's own .deb counts folders at the size their filesystem
-# gives them (packaging/cpack-reproducible.cmake).
-# Compared byte for byte: the Debian package, the win64 and win32 zips and
-# setup programs, and both lanwake.exe before they are stripped (so that a
-# build folder in their debugging data shows). Where one differs,
-# diffoscope (if installed) shows where.
+# win64 and win32, whose packages their tests made: the Debian ones with
+# packaging/debian-build.sh, the Windows ones with cpack). The second is
+# made here: the Debian packages as anyone would rebuild them from the
+# source package, its .dsc unpacked with dpkg-source -x and built with
+# dpkg-buildpackage -b (which takes SOURCE_DATE_EPOCH from its
+# debian/changelog); the Windows ones from a copy of the source (the win64
+# and win32 presets, without tests), with SOURCE_DATE_EPOCH set as the first
+# one's configure found it. It is made on a tmpfs (/dev/shm) where the
+# first lies on a disk, and on the disk (/var/tmp) where the first lies on
+# a tmpfs.
+# Compared byte for byte: the Debian package and its debug symbols' package,
+# the win64 and win32 zips and setup programs, and both lanwake.exe before
+# they are stripped (so that a build folder in their debugging data shows).
+# Where one differs, diffoscope (if installed) shows where.
 # usage: packaging/reproducible-test.sh BUILD BUILD-WIN64 BUILD-WIN32
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,9 +29,9 @@ first_win32=$(cd "$3" && pwd)
 skip() { echo "SKIPPED: $*" >&2; exit 77; }
 
 git -C "$top" rev-parse --git-dir >/dev/null 2>&1 || skip "the source is not a git checkout, so there is nothing to copy it by"
-epoch=$(sed -n 's/^set(CPACK_LANWAKE_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' "$first/CPackConfig.cmake")
+epoch=$(sed -n 's/^set(CPACK_LANWAKE_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' "$first_win64/CPackConfig.cmake")
 [ -n "$epoch" ] || skip "the first build had no SOURCE_DATE_EPOCH and no commit time (cmake/reproducible.cmake)"
-deb=$(ls "$first"/package/lanwake_*.deb)
+dsc=$(ls "$first"/package/lanwake_*.dsc) || skip "the first build made no Debian source package (package_build)"
 
 if [ "$(stat -f -c %T "$first")" = tmpfs ]; then
     place=/var/tmp
@@ -59,10 +62,17 @@ fi
 started=$(date +%s)
 # Another time zone, at the far side of the date line; umask 002, cpack
 # included.
+# The source package, unpacked beside the copy, in a folder as long.
+debian=$scratch/another/folder/for/the/second/debian/build
+mkdir -p "$debian"
+cp "$dsc" "$(dirname "$dsc")"/lanwake_*.orig.tar.* "$(dirname "$dsc")"/lanwake_*.debian.tar.* "$debian/"
+[ -z "$as" ] || chown -R nobody "$scratch"
+(cd "$debian" && umask 002 && $as env HOME="$scratch" TZ=Etc/GMT-14 sh -eu -c '
+    dpkg-source -x "$1" source >../source.log 2>&1 || { cat ../source.log >&2; exit 1; }
+    cd source && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b >../build.log 2>&1 ||
+        { tail -n 40 ../build.log >&2; exit 1; }' sh "$(basename "$dsc")") ||
+    { echo "FAILED: the second Debian build failed" >&2; exit 1; }
 (cd "$copy" && umask 002 && $as env HOME="$scratch" TZ=Etc/GMT-14 SOURCE_DATE_EPOCH="$epoch" sh -eu -c '
-    cmake --preset app >/dev/null
-    cmake --build --preset app --parallel "$(nproc)" >/dev/null
-    (cd build && cpack -G DEB >/dev/null)
     for preset in win64 win32; do
         cmake --preset $preset -DBUILD_TESTING=OFF >/dev/null
         cmake --build --preset $preset --parallel "$(nproc)" >/dev/null
@@ -86,7 +96,9 @@ compare() { # FIRST SECOND [NAME]
         diffoscope --text - "$1" "$second" | head -n 200 >&2 || true
     fi
 }
-compare "$deb" "$copy/build/$(basename "$deb")"
+for deb in "$first"/package/lanwake_*.deb "$first"/package/lanwake-dbgsym_*.deb; do
+    compare "$deb" "$debian/$(basename "$deb")"
+done
 for preset in win64 win32; do
     if [ $preset = win64 ]; then first_win=$first_win64; else first_win=$first_win32; fi
     for package in "$first_win"/package/lanwake-*-"$preset".zip "$first_win"/package/lanwake-*-"$preset"-setup.exe; do

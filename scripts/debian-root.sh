@@ -5,11 +5,14 @@
 # release other than the machine's own (CI runs ./test.sh this way on
 # Debian 13).
 #
-#   scripts/debian-root.sh [--keep] [--out DIR] RELEASE [COMMAND [ARG...]]
+#   scripts/debian-root.sh [--keep] [--in DIR] [--out DIR] RELEASE [COMMAND [ARG...]]
 #
 #   RELEASE   a Debian code name: trixie (13), bookworm (12), ...
 #   COMMAND   run in the clone's top folder, as root; ./test.sh if none
 #   --keep    leave the root in place afterwards (its path is printed)
+#   --in DIR  DIR's files are copied into the root's /in before COMMAND
+#             runs: how a file made outside is handed in (the release's
+#             orig tarball, which both Debian releases build from)
 #   --out DIR what COMMAND leaves in the root's /out is copied into DIR
 #             when it succeeds, as DIR's owner: how a file built in the
 #             root is handed out, while the root itself stays root's
@@ -52,17 +55,19 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 usage() {
-    echo "usage: $0 [--keep] [--out DIR] RELEASE [COMMAND [ARG...]]" >&2
+    echo "usage: $0 [--keep] [--in DIR] [--out DIR] RELEASE [COMMAND [ARG...]]" >&2
     echo "       $0 --enter DIR [COMMAND [ARG...]]" >&2
     exit 2
 }
 keep=
 root=
 out=
+in=
 while [ $# -gt 0 ]; do
     case $1 in
     --keep) keep=1; shift ;;
     --out) [ $# -ge 2 ] || usage; out=$(cd "$2" && pwd); shift 2 ;;
+    --in) [ $# -ge 2 ] || usage; in=$(cd "$2" && pwd); shift 2 ;;
     --enter) [ $# -ge 2 ] || usage; keep=1; root=$2; shift 2; break ;;
     *) break ;;
     esac
@@ -165,6 +170,11 @@ echo "== debian-root.sh: running $*"
 if [ -n "$out" ]; then
     rm -rf "$root/out"
     mkdir -m 755 "$root/out"
+fi
+if [ -n "$in" ]; then
+    rm -rf "$root/in"
+    mkdir -m 755 "$root/in"
+    cp -R "$in/." "$root/in/"
 fi
 
 # apt-get keeps what it downloads in the cache, mounted at its archives;

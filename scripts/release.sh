@@ -4,13 +4,18 @@
 # one folder, with their checksums:
 #
 #   release/lanwake-VERSION/
-#     lanwake_VERSION~deb12_amd64.deb    for Debian 12
-#     lanwake_VERSION~deb13_amd64.deb    for Debian 13
+#     lanwake_VERSION.orig.tar.gz        the source, from git archive
+#     lanwake_VERSION-1~deb12u1.dsc      for Debian 12: the source package
+#     lanwake_VERSION-1~deb12u1.debian.tar.xz
+#     lanwake_VERSION-1~deb12u1_amd64.deb, lanwake-dbgsym_..._amd64.deb
+#     lanwake_VERSION-1~deb12u1_amd64.buildinfo, ..._amd64.changes
+#     lanwake_VERSION-1~deb13u1...       the same for Debian 13
 #     lanwake-VERSION-win64.zip          lanwake-VERSION-win64-setup.exe
 #     lanwake-VERSION-win32.zip          lanwake-VERSION-win32-setup.exe
-#     built-on-deb12.txt                 what each was built with: the
-#     built-on-deb13.txt                 commit, and the versions of the
-#                                        compiler, Qt, MinGW-w64, NSIS...
+#     built-on-debN.txt                  what the Windows files were built
+#                                        with: the commit, and the versions
+#                                        of MinGW-w64, NSIS... (a .buildinfo
+#                                        says it for its Debian packages)
 #     SHA256SUMS
 #
 #   scripts/release.sh [--this-debian-only] [FOLDER]
@@ -18,31 +23,34 @@
 #   FOLDER              where lanwake-VERSION/ goes (default: release/ here);
 #                       a lanwake-VERSION/ already there is replaced once
 #                       the new one is complete
-#   --this-debian-only  the package for this machine's Debian only, not the
-#                       other one (which takes a fresh Debian root, 4 to 7
-#                       minutes on two cores): to try the script, not for a
+#   --this-debian-only  the packages for this machine's Debian only, built
+#                       here, not in fresh roots of both releases (each
+#                       takes some minutes): to try the script, not for a
 #                       release
 #
 # Refuses to run from a tree with uncommitted changes. Everything is built in
-# a fresh clone of HEAD, never in this tree's build folders: the package for
-# this machine's Debian (12 or 13) and the Windows files there, the other
-# Debian's package in a fresh root of that release (scripts/debian-root.sh,
-# as root, through sudo where this does not run as root), which hands the
-# package out and removes the root itself. The builds are reproducible
+# a fresh clone of HEAD, never in this tree's build folders: the Windows
+# files there, and each Debian release's packages from the one source
+# package (packaging/debian-build.sh: the orig tarball made once, from git
+# archive of HEAD, and dpkg-buildpackage) in a fresh root of that release
+# (scripts/debian-root.sh, as root, through sudo where this does not run as
+# root), which installs the Build-Depends with apt-get build-dep, hands the
+# packages out and removes the root itself. The builds are reproducible
 # (docs/building.md): SOURCE_DATE_EPOCH is the commit's time, so the same
-# commit, built with the same versions of the packages that
-# built-on-debN.txt lists, gives the same SHA256SUMS wherever and whenever
-# it is built.
+# commit, built with the same versions of the packages that a .buildinfo and
+# built-on-debN.txt list, gives the same files wherever and whenever it is
+# built, but each .buildinfo (whose Build-Date says when) and the .changes
+# that holds its checksums.
 #
 # What it installs with apt-get it says; the builds' output goes to logs,
 # whose folder it names when a step fails. On success, and when
 # interrupted, it leaves nothing but the release.
 #
-#   scripts/release.sh --deb FOLDER
+#   scripts/release.sh --deb FOLDER ORIG
 #
-# builds only the Debian package of this checkout into FOLDER, with its
-# built-on-debN.txt: what the release runs in the clone, and in the other
-# Debian's root.
+# builds only this Debian's packages of the orig tarball ORIG into FOLDER,
+# their Build-Depends installed first: what the release runs in each
+# Debian's root (or, with --this-debian-only, in the clone).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -54,12 +62,9 @@ version=$(sed -n 's/^project(lanwake VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
 [ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt's project()" >&2; exit 1; }
 jobs=$(nproc)
 
-# The packages a build takes, whose versions built-on-debN.txt records.
-DEB_TOOLS="cmake make dpkg dpkg-dev binutils g++-[0-9]* gcc-[0-9]* libstdc++-[0-9]*-dev libc6-dev
-    qt6-base-dev libqt6core6* libqt6gui6* libqt6widgets6* librsvg2-bin gzip"
+# The packages the Windows build takes, whose versions built-on-debN.txt
+# records.
 WIN_TOOLS="mingw-w64* g++-mingw-w64* gcc-mingw-w64* binutils-mingw-w64* nsis nsis-common zip icoutils"
-# The Debian release this runs on, as the package's version names it: deb12.
-debian=deb$(. /etc/os-release && echo "${VERSION_ID:-}")
 
 # built_with FILE WHAT PATTERN...: writes FILE, which says what was built
 # from which commit on which Debian, with the versions of the installed
@@ -79,22 +84,55 @@ built_with() {
     } >"$file"
 }
 
-# The Debian package, with this machine's Debian: the preset app, cpack.
+# This Debian's packages, from the orig tarball given: its Build-Depends
+# installed, then dpkg-buildpackage (packaging/debian-build.sh).
 if [ "${1:-}" = --deb ]; then
-    [ $# -eq 2 ] || { echo "usage: $0 --deb FOLDER" >&2; exit 2; }
-    need_packages $BUILD_PACKAGES dpkg-dev file
-    cmake --preset app >/dev/null
-    cmake --build --preset app --parallel "$jobs" >/dev/null
-    mkdir -p "$2"
-    (cd build && cpack -G DEB -B "$2" >/dev/null)
-    rm -rf "$2/_CPack_Packages"
-    set -f
-    # shellcheck disable=SC2086 # the patterns are dpkg-query's
-    built_with "$2/built-on-$debian.txt" "The Debian package" $DEB_TOOLS
-    set +f
-    ls "$2"/lanwake_"$version"~*.deb
+    [ $# -eq 3 ] || { echo "usage: $0 --deb FOLDER ORIG" >&2; exit 2; }
+    need_packages dpkg-dev git
+    packaging/debian-build.sh --build-dep "$2" "$3"
     exit 0
 fi
+
+# The Debian part of the release.
+# debian_source FOLDER: the orig tarball of the clone's HEAD, made once for
+# both Debian releases, so that both .dsc name the same one.
+debian_source() {
+    mkdir -p "$1"
+    git -C "$work/lanwake" archive --format=tar --prefix="lanwake-$version/" HEAD | gzip -9n \
+        >"$1/lanwake_$version.orig.tar.gz"
+}
+# debian_packages NUMBER CODENAME: that Debian's packages, built from the
+# orig tarball in a fresh root of that release (or, for this machine's
+# Debian with --this-debian-only, in the clone), copied into the release:
+# the .dsc and the debian tarball, the .deb and the -dbgsym .deb, the
+# .buildinfo and the .changes. The orig tarball that comes back must be the
+# one that went in.
+debian_packages() {
+    number=$1
+    codename=$2
+    built=$work/deb$number
+    mkdir -p "$built"
+    if [ -n "$other" ]; then
+        echo "== release.sh: the Debian $number packages, in a fresh Debian $number root made with debootstrap" \
+            "(some minutes on two cores; as root$([ "$(id -u)" -eq 0 ] || echo ', through sudo'))"
+        # Made and removed by root; the files come out as this user's.
+        step "the Debian $number packages" "debian$number.log" \
+            "$work/lanwake/scripts/debian-root.sh" --in "$work/source" --out "$built" "$codename" \
+            scripts/release.sh --deb /out "/in/lanwake_$version.orig.tar.gz"
+    else
+        echo "== release.sh: the Debian $number packages, on this machine"
+        step "the Debian $number packages" "debian$number.log" \
+            "$work/lanwake/scripts/release.sh" --deb "$built" "$work/source/lanwake_$version.orig.tar.gz"
+    fi
+    cmp -s "$built/lanwake_$version.orig.tar.gz" "$work/source/lanwake_$version.orig.tar.gz" ||
+        { echo "release.sh: the Debian $number packages were built from another orig tarball" >&2; exit 1; }
+    for file in "$built"/lanwake_*~deb"${number}"u*.dsc "$built"/lanwake_*~deb"${number}"u*.debian.tar.* \
+        "$built"/lanwake_*~deb"${number}"u*.deb "$built"/lanwake-dbgsym_*~deb"${number}"u*.deb \
+        "$built"/lanwake_*~deb"${number}"u*.buildinfo "$built"/lanwake_*~deb"${number}"u*.changes; do
+        [ -f "$file" ] || { echo "release.sh: the Debian $number build made no $(basename "$file")" >&2; exit 1; }
+        cp "$file" "$release/"
+    done
+}
 
 other=yes
 if [ "${1:-}" = --this-debian-only ]; then
@@ -110,8 +148,8 @@ if [ -n "$dirty" ]; then
 fi
 this=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
 case $this in
-debian:12) this=12 that=13 that_name=trixie ;;
-debian:13) this=13 that=12 that_name=bookworm ;;
+debian:12) this=12 this_name=bookworm that=13 ;;
+debian:13) this=13 this_name=trixie that=12 ;;
 *) echo "release.sh: runs on Debian 12 or 13, not on $this" >&2; exit 1 ;;
 esac
 parent=${1:-$top/release}
@@ -155,25 +193,21 @@ step() {
 echo "== release.sh: lanwake $version, $(git log -1 --format='%h %s' | cut -c1-60)"
 packages="$BUILD_PACKAGES $WINDOWS_PACKAGES dpkg-dev file git"
 [ -z "$other" ] || packages="$packages debootstrap util-linux"
+[ -n "$other" ] || packages="$packages debhelper build-essential"
 # shellcheck disable=SC2086 # one word per package
 LANWAKE_APT_LOG=$logs/apt.log need_packages $packages
 git clone --quiet --no-hardlinks "$top" "$work/lanwake"
 release=$work/lanwake-$version
-mkdir "$release" "$work/other"
+mkdir "$release"
 
+debian_source "$work/source"
+cp "$work/source/lanwake_$version.orig.tar.gz" "$release/"
 if [ -n "$other" ]; then
-    echo "== release.sh: the Debian $that package, in a fresh Debian $that root made with debootstrap" \
-        "(4 to 7 minutes on two cores; as root$([ "$(id -u)" -eq 0 ] || echo ', through sudo'))"
-    # Made and removed by root; the files come out as this user's.
-    step "the Debian $that package" "debian$that.log" \
-        "$work/lanwake/scripts/debian-root.sh" --out "$work/other" "$that_name" scripts/release.sh --deb /out
-    grep -q "^lanwake $version, commit $commit," "$work/other/built-on-deb$that.txt" ||
-        { echo "release.sh: the Debian $that root built no package of $commit" >&2; exit 1; }
-    cp "$work/other/lanwake_${version}~deb${that}_"*.deb "$work/other/built-on-deb$that.txt" "$release/"
+    debian_packages 12 bookworm
+    debian_packages 13 trixie
+else
+    debian_packages "$this" "$this_name"
 fi
-
-echo "== release.sh: the Debian $this package"
-step "the Debian $this package" "debian$this.log" "$work/lanwake/scripts/release.sh" --deb "$release"
 
 for preset in win64 win32; do
     echo "== release.sh: lanwake for Windows, $preset"
@@ -186,7 +220,7 @@ for preset in win64 win32; do
 done
 # shellcheck disable=SC2086 # the patterns are dpkg-query's
 (set -f && cd "$work/lanwake" && built_with "$release/built-on-deb$this.txt" \
-    "The Debian package and the Windows zips and setup programs" $DEB_TOOLS $WIN_TOOLS)
+    "The Windows zips and setup programs" $WIN_TOOLS)
 
 (cd "$release" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 rm -rf "$out"

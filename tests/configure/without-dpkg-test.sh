@@ -52,13 +52,13 @@ check() { # description, expected status, expected line, options...
     rm -f "$build.log"
 }
 
-check "tests on, package left to the configure" 0 "Debian package: off (not found: dpkg, dpkg-deb, dpkg-shlibdeps)"
+check "tests on, package left to the configure" 0 "Debian package: off (not found: dpkg-buildpackage, dpkg-deb)"
 # ... and no package test was registered.
 if "$ctest" --test-dir "$build" -N | grep -q package_; then
     echo "FAILED: package tests registered without dpkg:" >&2
     "$ctest" --test-dir "$build" -N | grep package_ >&2
     status=1
 fi
-check "package checks asked for" 1 "LANWAKE_TEST_PACKAGE is ON, but the Debian package cannot be built" \
+check "package checks asked for" 1 "LANWAKE_TEST_PACKAGE is ON, but the Debian packages cannot be built" \
     -DLANWAKE_TEST_PACKAGE=ON
 exit $status
