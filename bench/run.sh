@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Builds the benchmarks (preset bench, in build-bench/) and runs them all,
 # then prints the summary table with the ratios: parse + build, the send
-# against its bare system calls, and lanwake's start-up against a minimal Qt
-# window. The results stay in build-bench/results/. Extra arguments go to
+# against its bare system calls, lanwake's start-up against a minimal Qt
+# window, and lanwake.exe's (the win64 build, preset win64 in build-win64/)
+# against a bare Win32 window under Wine. The results stay in
+# build-bench/results/. Extra arguments go to
 # every benchmark (for instance --benchmark_repetitions=50). Exits 1 when a
 # goal is missed or a benchmark could not run.
 #
@@ -15,16 +17,21 @@
 # machine fall on both alike.
 #
 # Whatever sends, and lanwake itself, runs only inside a network namespace of
-# its own; where none can be made, that row says skipped.
+# its own, and Wine only with a prefix and server of its own in that
+# namespace; where either cannot be had, that row says skipped.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-need_packages $BUILD_PACKAGES libbenchmark-dev libbenchmark-tools python3-scipy jq libx11-dev \
-    util-linux iproute2 python3 xvfb
+need_packages $BUILD_PACKAGES $WINDOWS_PACKAGES libbenchmark-dev libbenchmark-tools python3-scipy jq libx11-dev \
+    util-linux iproute2 python3 xvfb x11-utils
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench --parallel "$(nproc)"
+# lanwake.exe and the bare Win32 window, stripped as the zip ships them
+# (bench/win32/CMakeLists.txt).
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --parallel "$(nproc)" --target bench_win32
 
 # Debian's Python, which has Debian's SciPy (python3-scipy) for the U test.
 compare=/usr/share/benchmark/compare.py
@@ -137,6 +144,9 @@ run send-lans "SendMagicPacket vs its bare system calls, two LANs" \
     sandbox/in-netns.sh --lans "$build/bench/send_bench" "$@"
 run startup "start-up, lanwake vs a minimal window" \
     sandbox/in-netns.sh sandbox/with-xvfb.sh "$build/bench/startup_bench" "$@"
+run startup-wine "start-up under Wine, lanwake.exe vs a bare Win32 window" \
+    sandbox/in-netns.sh sandbox/with-xvfb.sh bench/wine-startup.sh "$build/bench/startup_bench" \
+    build-win64/bench/lanwake.exe build-win64/bench/minimalwindow.exe "$@"
 
 echo
 row_alone "parse + build, valid text, per address" parse parse+build/valid
@@ -145,6 +155,10 @@ row_ratio "SendMagicPacket vs its bare system calls, one LAN" send send/SendMagi
 row_ratio "SendMagicPacket vs its bare system calls, two LANs" send-lans send/SendMagicPacket send/bare-system-calls 1.10
 row_ratio "start-up: launch to window mapped" startup start-up/lanwake start-up/minimal-window 1.05
 row_more "start-up: resident memory, window up and idle" startup start-up/lanwake start-up/minimal-window 1.0 rss
+row_ratio "start-up under Wine: lanwake.exe, launch to window mapped" startup-wine \
+    start-up/lanwake.exe start-up/bare-win32-window 1.05
+row_more "start-up under Wine: lanwake.exe, resident memory, window up and idle" startup-wine \
+    start-up/lanwake.exe start-up/bare-win32-window 1.0 rss
 
 echo
 echo "lanwake $(git describe --always --dirty 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \

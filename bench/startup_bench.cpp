@@ -1,12 +1,28 @@
 // SPDX-License-Identifier: MIT
 // Start-up: lanwake against a minimal Qt Widgets window with the same controls
-// (minimalwindow.cpp), launched in turn on the X server named by DISPLAY.
+// (minimalwindow.cpp), launched in turn on the X server named by DISPLAY. Or,
+// given --wine WINE LANWAKE.EXE REFERENCE.EXE before the benchmark's own
+// options, lanwake.exe against a bare Win32 window with the same controls
+// (win32/minimalwindow.cpp), each started as WINE PROGRAM in the Wine prefix
+// that the environment names (bench/wine-startup.sh makes it and keeps its
+// server up for every launch).
 //
 // Time: from just before the program is spawned to the moment the X server
 // maps its top-level window "Form1" (a MapNotify seen on the root window).
 // Memory: the program's resident set (VmRSS) once that window is mapped and
 // the program has gone idle, so that whatever it does right after showing the
 // window counts too.
+//
+// Under Wine the process spawned is the Windows program's own: Wine's loader
+// replaces itself with the program (exec), keeping the process id, and its
+// X driver sets _NET_WM_PID to that id. Wine's server and its services
+// (explorer.exe, services.exe and the like) are shared by every launch and
+// counted in neither side's memory.
+//
+// The two programs are launched in turn, 120 times each, before Google
+// Benchmark runs: each of its repetitions then reports one launch already
+// made, so that its shuffling of repetitions (bench/run.sh) cannot put a run
+// of one side's launches into a quiet or a busy spell of the machine.
 //
 // lanwake sends nothing when it starts, but bench/run.sh still runs this
 // inside a network namespace, as every run of lanwake here is.
@@ -35,6 +51,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -60,11 +77,14 @@ int ignoreXErrors(Display *, XErrorEvent *)
 // signalled again.
 class Child {
 public:
-    explicit Child(const char *program)
+    explicit Child(const std::vector<std::string> &command)
     {
-        char *argv[] = {const_cast<char *>(program), nullptr};
-        if (const int error = ::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ))
-            throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(error));
+        std::vector<char *> argv;
+        for (const std::string &argument : command)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (const int error = ::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ))
+            throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(error));
     }
     ~Child()
     {
@@ -219,24 +239,60 @@ void waitUntilIdle(pid_t pid)
     throw std::runtime_error("the program did not go idle after showing its window");
 }
 
-WindowWatch *g_watch = nullptr;
+using Command = std::vector<std::string>;
 
-void startUp(benchmark::State &state, const char *program)
+// What one launch measured: the time to the window mapped, in seconds, and
+// the resident set once idle, in bytes.
+struct Launch {
+    double seconds;
+    double residentBytes;
+};
+
+Launch launchOnce(WindowWatch &watch, const Command &program)
+{
+    watch.drain();
+    const auto launched = Clock::now();
+    Child child(program);
+    const auto shown = watch.waitForWindow(child);
+    waitUntilIdle(child.pid());
+    return {std::chrono::duration<double>(shown - launched).count(), residentBytes(child.pid())};
+}
+
+// One side of the comparison, and its launches once they are made.
+struct Side {
+    std::string name;
+    Command program;
+    std::vector<Launch> launches;
+    std::size_t reported = 0;
+};
+
+// 120 launches of each: on a small shared machine single launches fall into
+// bands some 25 ms apart, and the median of 40 moved by up to 5 % from one
+// run to the next, as much as the goal allows.
+constexpr int kLaunches = 120;
+
+// Launches the two sides in turn, kLaunches times each, the first of a pair
+// going second in the next pair, so that a slow spell of a busy machine
+// falls on both alike, and neither always follows the other's exit.
+void launchInTurn(WindowWatch &watch, std::vector<Side> &sides)
+{
+    for (int i = 0; i < kLaunches; ++i) {
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            Side &side = sides[i % 2 == 0 ? k : sides.size() - 1 - k];
+            side.launches.push_back(launchOnce(watch, side.program));
+        }
+    }
+}
+
+// Hands Google Benchmark a side's launches, one per repetition, already
+// made: it computes the aggregates, writes the results and compares them.
+void report(benchmark::State &state, Side *side)
 {
     for (auto _ : state) {
-        try {
-            g_watch->drain();
-            const auto launched = Clock::now();
-            Child child(program);
-            const auto shown = g_watch->waitForWindow(child);
-            state.SetIterationTime(std::chrono::duration<double>(shown - launched).count());
-            waitUntilIdle(child.pid());
-            state.counters["rss"] = benchmark::Counter(residentBytes(child.pid()), benchmark::Counter::kDefaults,
-                                                       benchmark::Counter::kIs1024);
-        } catch (const std::exception &error) {
-            state.SkipWithError(error.what());
-            break;
-        }
+        const Launch &launch = side->launches.at(side->reported++ % side->launches.size());
+        state.SetIterationTime(launch.seconds);
+        state.counters["rss"] =
+            benchmark::Counter(launch.residentBytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     }
 }
 
@@ -244,6 +300,23 @@ void startUp(benchmark::State &state, const char *program)
 
 int main(int argc, char **argv)
 {
+    std::vector<Side> sides = {
+        {"start-up/lanwake", {LANWAKE_PATH}, {}},
+        {"start-up/minimal-window", {MINIMAL_WINDOW_PATH}, {}},
+    };
+    if (argc >= 5 && std::strcmp(argv[1], "--wine") == 0) {
+        sides = {
+            {"start-up/lanwake.exe", {argv[2], argv[3]}, {}},
+            {"start-up/bare-win32-window", {argv[2], argv[4]}, {}},
+        };
+        // The rest are the benchmark's options.
+        argv[4] = argv[0];
+        argv += 4;
+        argc -= 4;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     // A platform chosen for tests (offscreen) would show no window here.
     ::unsetenv("QT_QPA_PLATFORM");
     // A desktop session always has a runtime folder; without one Qt warns at
@@ -262,31 +335,24 @@ int main(int argc, char **argv)
     } const removeRuntimeDir{ownRuntimeDir ? runtimeDir : nullptr};
     try {
         WindowWatch watch;
-        g_watch = &watch;
 
         // One launch of each before timing, so that both find the libraries,
-        // plugins and font caches warm.
-        for (const char *program : {LANWAKE_PATH, MINIMAL_WINDOW_PATH}) {
-            watch.drain();
-            Child child(program);
-            watch.waitForWindow(child);
-        }
+        // plugins and font caches warm (and, under Wine, the prefix's
+        // registry and the server's state).
+        for (const Side &side : sides)
+            launchOnce(watch, side.program);
 
-        // 120 launches of each: on a small shared machine single launches
-        // fall into bands some 25 ms apart, and the median of 40 moved by up
-        // to 5 % from one run to the next, as much as the goal allows.
-        for (const auto &[name, program] : {std::pair{"start-up/lanwake", LANWAKE_PATH},
-                                            std::pair{"start-up/minimal-window", MINIMAL_WINDOW_PATH}}) {
-            benchmark::RegisterBenchmark(name, startUp, program)
+        std::cout << "launching each program " << kLaunches << " times, in turn" << std::endl;
+        launchInTurn(watch, sides);
+
+        for (Side &side : sides) {
+            benchmark::RegisterBenchmark(side.name.c_str(), report, &side)
                 ->Iterations(1)
-                ->Repetitions(120)
+                ->Repetitions(kLaunches)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->DisplayAggregatesOnly();
         }
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 2;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         return 0;

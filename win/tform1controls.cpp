@@ -8,6 +8,28 @@
 
 #include <stdexcept>
 
+namespace {
+
+// Moves `window` to `place` (in its parent's client coordinates, or the
+// screen's for a top-level window), unless it is there already: under Wine
+// each move costs a round of messages and of the server's work even when
+// nothing changes, and at 96 DPI the window and its controls are made where
+// the table puts them.
+void MoveUnlessThere(HWND window, HWND parent, const RECT &place)
+{
+    RECT now{};
+    if (::GetWindowRect(window, &now)) {
+        if (parent)
+            ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&now), 2);
+        if (::EqualRect(&now, &place))
+            return;
+    }
+    ::SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 void TForm1::CreateControls(HINSTANCE instance)
 {
     // Made in tab order, which is the order Tab walks them in, each label
@@ -50,9 +72,10 @@ void TForm1::LayOut(UINT dpi, const RECT &place)
         const HWND control = ::GetDlgItem(Handle, entry.id);
         if (font)
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        ::SetWindowPos(control, nullptr, form1::Scaled(entry.left, dpi), form1::Scaled(entry.top, dpi),
-                       form1::Scaled(entry.width, dpi), form1::Scaled(entry.height, dpi),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        const int left = form1::Scaled(entry.left, dpi);
+        const int top = form1::Scaled(entry.top, dpi);
+        MoveUnlessThere(control, Handle,
+                        {left, top, left + form1::Scaled(entry.width, dpi), top + form1::Scaled(entry.height, dpi)});
         ::InvalidateRect(control, nullptr, TRUE);
     }
     if (font) {
@@ -62,6 +85,5 @@ void TForm1::LayOut(UINT dpi, const RECT &place)
     }
     // The window moves last: a move onto a monitor of another DPI lays the
     // window out again, from the start, for that DPI.
-    ::SetWindowPos(Handle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveUnlessThere(Handle, nullptr, place);
 }
