@@ -141,7 +141,9 @@ interrupted=
 finish() {
     status=$?
     rm -rf --one-file-system "$work"
-    if [ "$status" -eq 0 ] || [ -n "$interrupted" ]; then
+    # A failure before any step wrote a log (keys that do not fit) keeps
+    # nothing either.
+    if [ "$status" -eq 0 ] || [ -n "$interrupted" ] || [ -z "$(find "$logs" -type f -size +0c)" ]; then
         rm -rf "$logs"
     else
         echo "release.sh: failed; the logs are kept in $logs" >&2
