@@ -162,6 +162,10 @@ authenticode() {
         cat "$scratch/verify.log" >&2
         return 1
     }
+    if [ -n "${LANWAKE_TIMESTAMP_URL:-}" ] && grep -q 'Timestamp is not available' "$scratch/verify.log"; then
+        say "$(basename "$1"): the signature has no time stamp"
+        return 1
+    fi
 }
 
 status() {

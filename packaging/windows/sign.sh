@@ -86,6 +86,13 @@ osslsigncode verify -CAfile "${LANWAKE_AUTHENTICODE_CAFILE:-$cert}" -in "$out" >
     say "the signature just made on $file does not verify (against ${LANWAKE_AUTHENTICODE_CAFILE:-$cert})"
     exit 1
 }
+# The time stamp asked for is in the signature (osslsigncode 2.5 and 2.9
+# both say so when there is none).
+if [ -n "${LANWAKE_TIMESTAMP_URL:-}" ] && grep -q 'Timestamp is not available' "$out.log"; then
+    rm -f "$out.log"
+    say "the signature of $file has no time stamp from $LANWAKE_TIMESTAMP_URL"
+    exit 1
+fi
 rm -f "$out.log"
 osslsigncode extract-signature -pem -in "$out" -out "$signature.new" >/dev/null
 mv "$signature.new" "$signature"

@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: MIT
 # A signed release, made with keys of the test's own in its scratch folder:
 # a throwaway OpenPGP key (a GnuPG home of its own) and a throwaway
-# self-signed code-signing certificate whose key has a password. The
+# self-signed code-signing certificate whose key has a password, and a
+# time-stamping authority on this namespace's 127.0.0.1. The
 # packages of this Windows build are made by cpack as scripts/release.sh
 # makes them, signed, into a release folder with a tiny Debian source
 # package of the test's own, and scripts/sign-release.sh signs and checks
 # that folder as the release does. Then:
 #   - every signature verifies: SHA256SUMS.asc, each Windows program
 #     (lanwake.exe in the zip, the setup program, the uninstaller), the
-#     .dsc and the .changes, which dpkg-source -x checks;
+#     .dsc and the .changes (dscverify, and dpkg-source -x where it reads
+#     the user's keys);
 #   - a changed byte fails its check: in SHA256SUMS, in the setup program,
 #     in lanwake.exe, in the .dsc;
 #   - the detached signatures, attached by cpack to the same build without
@@ -32,7 +34,7 @@ lib=$top/tests/lib
 . "$lib/scratch.sh"
 . "$lib/wine.sh"
 require_netns
-require_tools osslsigncode gpg debsign dscverify dpkg-source dpkg-genchanges openssl unzip
+require_tools osslsigncode gpg debsign dscverify dpkg-source dpkg-genchanges openssl unzip python3
 scratch_start
 name=lanwake-$version-$arch
 started=$(date +%s)
@@ -66,6 +68,33 @@ sed -n 2p "$keys/key.pem" >"$keys/patterns"
 cat "$keys/pass" >>"$keys/patterns"
 echo "throwaway keys: OpenPGP $fpr, a self-signed code-signing certificate ($(($(date +%s) - started)) s);" \
     "$(osslsigncode --version 2>/dev/null | head -n 1 | sed "s/, using://"), $(gpg --version | head -n 1)"
+
+# The time-stamping authority, with a certificate of its own.
+tsa=$dir/tsa
+mkdir "$tsa"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=lanwake test time stamps' \
+    -addext 'keyUsage=critical,digitalSignature' -addext 'extendedKeyUsage=critical,timeStamping' \
+    -keyout "$tsa/key.pem" -out "$tsa/cert.pem" >/dev/null 2>&1 || fail "openssl could not make the TSA's certificate"
+echo 01 >"$tsa/serial"
+cat >"$tsa/tsa.cnf" <<EOF
+[ tsa ]
+default_tsa = tsa_config
+[ tsa_config ]
+serial = $tsa/serial
+signer_cert = $tsa/cert.pem
+signer_key = $tsa/key.pem
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ess_cert_id_alg = sha256
+EOF
+start tsa python3 "$top/packaging/windows/timestamp-authority.py" 8318 "$tsa/tsa.cnf"
+for _ in $(seq 50); do
+    python3 -c 'import socket; socket.create_connection(("127.0.0.1", 8318), 1)' 2>/dev/null && break
+    sleep 0.1
+done
+export LANWAKE_TIMESTAMP_URL=http://127.0.0.1:8318/
 
 "$top/scripts/sign-release.sh" check 2>"$dir/check.log" || fail "sign-release.sh check refused the keys: $(cat "$dir/check.log")"
 
@@ -165,14 +194,43 @@ for program in "$zipped" "$download/$name-setup.exe"; do
 done
 grep -q 'Signature verification: ok' "$dir/verify.out" || fail "osslsigncode verify said: $(cat "$dir/verify.out")"
 grep -q 'SHA256' "$dir/verify.out" || fail "the setup program's signature is not SHA-256: $(cat "$dir/verify.out")"
-(cd "$dir" && dpkg-source --require-valid-signature -x "$download/lanwake-test_1.0.dsc" extracted >"$dir/x.log" 2>&1) ||
-    fail "dpkg-source -x refused the signed .dsc: $(cat "$dir/x.log")"
-# dpkg-source says nothing of a good signature: that it checks one shows
-# where it refuses it, below, and here, where it does not know the key.
-mkdir -p "$dir/stranger"
-! (cd "$dir" && HOME="$dir/stranger" dpkg-source --require-valid-signature -x "$download/lanwake-test_1.0.dsc" \
-    stranger-x >/dev/null 2>&1) || fail "dpkg-source -x took a .dsc signed by a key it does not know"
-echo "a download checks out: gpg --verify, sha256sum --check, osslsigncode verify, dpkg-source -x"
+grep -q 'lanwake test time stamps' "$dir/verify.out" || fail "the setup program's signature has no time stamp: $(cat "$dir/verify.out")"
+# The source package with dscverify, against the project's key alone: its
+# signature, and the checksums of the files it lists.
+gpg --batch --export "$fpr" >"$dir/project.gpg"
+for file in lanwake-test_1.0.dsc lanwake-test_1.0_source.changes; do
+    dscverify --no-conf --no-default-keyrings --keyring "$dir/project.gpg" "$download/$file" >"$dir/dscverify.out" 2>&1 ||
+        fail "dscverify $file failed: $(cat "$dir/dscverify.out")"
+done
+# And dpkg-source -x, which checks the .dsc's signature against the keys
+# its OpenPGP backend trusts. With GnuPG (Debian 12), those are the user's
+# trustedkeys.gpg, and Debian's keyrings; with Sequoia's sqv (Debian 13,
+# where apt brings sqv), Debian's keyrings only, so there it cannot know
+# the project's key, and says so.
+backend=$(perl -MDpkg::OpenPGP -e 'print ref(Dpkg::OpenPGP->new(needs => { api => "verify" })->{backend})' 2>/dev/null || true)
+case $backend in
+*GnuPG | "")
+    (cd "$dir" && dpkg-source --require-valid-signature -x "$download/lanwake-test_1.0.dsc" extracted >"$dir/x.log" 2>&1) ||
+        fail "dpkg-source -x refused the signed .dsc: $(cat "$dir/x.log")"
+    # dpkg-source says nothing of a good signature: that it checks one
+    # shows where it refuses it, below, and here, where it does not know
+    # the key.
+    mkdir -p "$dir/stranger"
+    ! (cd "$dir" && env -u GNUPGHOME HOME="$dir/stranger" dpkg-source --require-valid-signature \
+        -x "$download/lanwake-test_1.0.dsc" stranger-x >/dev/null 2>&1) ||
+        fail "dpkg-source -x took a .dsc signed by a key it does not know"
+    extracted="dpkg-source -x (its GnuPG backend, with the key in trustedkeys.gpg)"
+    ;;
+*)
+    (cd "$dir" && dpkg-source -x "$download/lanwake-test_1.0.dsc" extracted >"$dir/x.log" 2>&1) ||
+        fail "dpkg-source -x failed: $(cat "$dir/x.log")"
+    grep -q 'cannot verify inline signature' "$dir/x.log" ||
+        fail "dpkg-source -x (${backend##*::}) did not check the signature: $(cat "$dir/x.log")"
+    extracted="dpkg-source -x (${backend##*::}, which trusts Debian's keyrings only: it checked, and could not know the key)"
+    ;;
+esac
+echo "a download checks out: gpg --verify, sha256sum --check, osslsigncode verify (SHA-256, time-stamped)," \
+    "dscverify, $extracted"
 
 # A changed byte, caught by each check: the byte at the middle of the file,
 # its bits turned over.
@@ -196,13 +254,15 @@ program=$(flipped "$zipped")
 ! authenticode "$program" || fail "osslsigncode took a changed lanwake.exe"
 dsc=$(flipped "$download/lanwake-test_1.0.dsc")
 cp "$download/lanwake-test_1.0.tar.xz" "$dir/flipped/"
+! dscverify --no-conf --no-default-keyrings --keyring "$dir/project.gpg" "$dsc" >/dev/null 2>&1 ||
+    fail "dscverify took a changed .dsc"
 ! (cd "$dir" && dpkg-source --require-valid-signature -x "$dsc" flipped-x >/dev/null 2>&1) ||
     fail "dpkg-source -x took a changed .dsc"
 # The unsigned .dsc, as dpkg-source made it.
 ! (cd "$dir" && dpkg-source --require-valid-signature -x "$dir/source/lanwake-test_1.0.dsc" unsigned-x >/dev/null 2>&1) ||
     fail "dpkg-source -x --require-valid-signature took an unsigned .dsc"
 echo "a changed byte fails its check: in SHA256SUMS (gpg), the setup program (osslsigncode, sha256sum)," \
-    "lanwake.exe (osslsigncode), the .dsc (dpkg-source)"
+    "lanwake.exe (osslsigncode), the .dsc (dscverify, dpkg-source)"
 
 # The detached signatures, attached to the same build without the keys:
 # the same bytes.
