@@ -104,6 +104,7 @@ if ! command -v osslsigncode >/dev/null; then
     echo "SKIPPED: the signed files: osslsigncode is not installed" >&2
     exit "$status"
 fi
+signing_started=$(date +%s)
 keys=$scratch/keys
 mkdir -m 700 "$keys"
 (umask 077 && openssl rand -hex 24 >"$keys/pass")
@@ -139,4 +140,5 @@ for preset in win64 win32; do
     compare "$scratch/signed-zip-$preset"/*/lanwake.exe "$scratch/attached-$preset.exe" \
         "lanwake.exe ($preset, signed; its signature attached by hand)"
 done
+echo "the signed files, signed and rebuilt, took $(($(date +%s) - signing_started)) s"
 exit "$status"
