@@ -204,9 +204,9 @@ for file in lanwake-test_1.0.dsc lanwake-test_1.0_source.changes; do
 done
 # And dpkg-source -x, which checks the .dsc's signature against the keys
 # its OpenPGP backend trusts. With GnuPG (Debian 12), those are the user's
-# trustedkeys.gpg, and Debian's keyrings; with Sequoia's sqv (Debian 13,
-# where apt brings sqv), Debian's keyrings only, so there it cannot know
-# the project's key, and says so.
+# trustedkeys.gpg, and Debian's keyrings; with Sequoia's verifier (sqopv
+# or sqv, as a fresh Debian 13 has), Debian's keyrings only, so there it
+# cannot know the project's key, and says so.
 backend=$(perl -MDpkg::OpenPGP -e 'print ref(Dpkg::OpenPGP->new(needs => { api => "verify" })->{backend})' 2>/dev/null || true)
 case $backend in
 *GnuPG | "")
