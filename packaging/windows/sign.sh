@@ -26,7 +26,8 @@
 # is checked against the certificates in $LANWAKE_AUTHENTICODE_CAFILE, or,
 # where that is not set, the certificate file itself (which then holds the
 # chain up to its root, or is self-signed). An attached one is checked
-# against the certificates it carries, and the system's, so that a rebuild
+# against the certificates it carries, the system's and those of
+# $LANWAKE_AUTHENTICODE_CAFILE where that is set, so that a rebuild
 # needs no certificate file: what this shows is that the signature is the
 # one of this very file, the byte-for-byte comparison with the release
 # shows the rest.
@@ -51,6 +52,7 @@ if [ -f "$signature" ]; then
     openssl pkcs7 -print_certs -in "$signature" >"$trusted" ||
         { say "$signature holds no certificates"; exit 1; }
     [ ! -r /etc/ssl/certs/ca-certificates.crt ] || cat /etc/ssl/certs/ca-certificates.crt >>"$trusted"
+    [ -z "${LANWAKE_AUTHENTICODE_CAFILE:-}" ] || cat "$LANWAKE_AUTHENTICODE_CAFILE" >>"$trusted"
     osslsigncode attach-signature -sigin "$signature" -CAfile "$trusted" -in "$file" -out "$out" >"$out.log" 2>&1 || {
         cat "$out.log" >&2
         rm -f "$out.log"
