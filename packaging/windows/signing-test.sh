@@ -34,7 +34,7 @@ lib=$top/tests/lib
 . "$lib/scratch.sh"
 . "$lib/wine.sh"
 require_netns
-require_tools osslsigncode gpg debsign dscverify dpkg-source dpkg-genchanges openssl unzip python3
+require_tools osslsigncode gpg debsign dscverify dpkg-source dpkg-genchanges openssl unzip python3 strace
 scratch_start
 name=lanwake-$version-$arch
 started=$(date +%s)
@@ -98,36 +98,20 @@ export LANWAKE_TIMESTAMP_URL=http://127.0.0.1:8318/
 
 "$top/scripts/sign-release.sh" check 2>"$dir/check.log" || fail "sign-release.sh check refused the keys: $(cat "$dir/check.log")"
 
-# The packages, signed as cpack makes them, with every process's command
-# line watched meanwhile for the password.
+# The packages, signed as cpack makes them, with the command line of every
+# program that cpack starts, and they start, traced (strace, each execve):
+# a watch of /proc/*/cmdline would miss osslsigncode, which runs for a few
+# milliseconds.
 release=$dir/release/lanwake-$version
 signatures=$dir/signatures
 mkdir -p "$release"
-: >"$dir/leaks"
-(
-    while [ ! -e "$dir/watch.stop" ]; do
-        for cmdline in /proc/[0-9]*/cmdline; do
-            grep -qaFf "$keys/pass" "$cmdline" 2>/dev/null && tr '\0' ' ' <"$cmdline" >>"$dir/leaks" && echo >>"$dir/leaks"
-        done
-    done
-) &
-watcher=$!
-pids="$pids $watcher"
-# The watch itself, shown to see a password on a command line: one put
-# there on purpose, for a second.
-sh -c 'sleep 1' sh "$(cat "$keys/pass")"
-for _ in $(seq 50); do
-    [ ! -s "$dir/leaks" ] || break
-    sleep 0.1
-done
-[ -s "$dir/leaks" ] || { touch "$dir/watch.stop"; fail "the watch saw no password on a command line, even one put there"; }
-sleep 0.2
-: >"$dir/leaks"
-LANWAKE_WINDOWS_SIGNATURES=$signatures cpack --config "$build/CPackConfig.cmake" -B "$dir/signed" >"$dir/cpack.out" 2>&1 ||
-    { touch "$dir/watch.stop"; cat "$dir/cpack.out" >&2; fail "cpack could not make the signed packages"; }
-touch "$dir/watch.stop"
-wait "$watcher" || true
-[ ! -s "$dir/leaks" ] || fail "the password was on a command line: $(cat "$dir/leaks")"
+strace -f -qq --seccomp-bpf -e trace=execve -s 65536 -o "$dir/exec.trace" \
+    env LANWAKE_WINDOWS_SIGNATURES="$signatures" cpack --config "$build/CPackConfig.cmake" -B "$dir/signed" \
+    >"$dir/cpack.out" 2>&1 || { cat "$dir/cpack.out" >&2; fail "cpack could not make the signed packages"; }
+signings=$(grep -c 'execve("[^"]*osslsigncode", \["osslsigncode", "sign"' "$dir/exec.trace" || true)
+[ "$signings" -ge 2 ] || fail "strace saw $signings runs of osslsigncode sign under cpack"
+leaks=$(grep -aFf "$keys/pass" "$dir/exec.trace" || true)
+[ -z "$leaks" ] || fail "the password was on a command line: $leaks"
 for program in lanwake.exe Uninstall.exe setup.exe; do
     [ -s "$signatures/$name-$program.pem" ] || fail "cpack kept no signature of $program: $(ls "$signatures")"
 done
