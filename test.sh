@@ -13,7 +13,7 @@ need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-
     desktop-file-utils appstream dpkg-dev debhelper build-essential file lintian apt devscripts fonts-cantarell \
     dbus-daemon at-spi2-core python3-pyatspi diffoscope-minimal sway wtype qt6-wayland \
     gnome-shell python3-dbus kwin-wayland kwin-style-breeze kwin-x11 mutter \
-    $WINDOWS_PACKAGES
+    $WINDOWS_PACKAGES $SIGNING_PACKAGES
 
 jobs=$(nproc)
 

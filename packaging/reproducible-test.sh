@@ -19,6 +19,11 @@
 # the win64 and win32 zips and setup programs, and both lanwake.exe before
 # they are stripped (so that a build folder in their debugging data shows).
 # Where one differs, diffoscope (if installed) shows where.
+# And the signed Windows files, as a release has them: the first build's
+# zip and setup program signed with a throwaway certificate made here
+# (packaging/windows/sign.sh), and their detached signatures attached to
+# the second build, by its cpack and by hand to its lanwake.exe, as
+# docs/building.md tells a user to: the same bytes.
 # usage: packaging/reproducible-test.sh BUILD BUILD-WIN64 BUILD-WIN32
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -106,4 +111,46 @@ for preset in win64 win32; do
     done
     compare "$first_win/win/lanwake.exe" "$copy/build-$preset/win/lanwake.exe" "lanwake.exe ($preset, unstripped)"
 done
+
+if ! command -v osslsigncode >/dev/null; then
+    echo "SKIPPED: the signed files: osslsigncode is not installed" >&2
+    exit "$status"
+fi
+signing_started=$(date +%s)
+keys=$scratch/keys
+mkdir -m 700 "$keys"
+(umask 077 && openssl rand -hex 24 >"$keys/pass")
+openssl req -x509 -newkey rsa:3072 -sha256 -days 2 -subj '/CN=lanwake reproducible test' \
+    -addext 'keyUsage=critical,digitalSignature' -addext 'extendedKeyUsage=codeSigning' \
+    -keyout "$keys/key.pem" -passout "file:$keys/pass" -out "$keys/cert.pem" >/dev/null 2>&1 ||
+    { echo "FAILED: openssl could not make a certificate" >&2; exit 1; }
+for preset in win64 win32; do
+    if [ $preset = win64 ]; then first_win=$first_win64; else first_win=$first_win32; fi
+    signatures=$scratch/signatures-$preset
+    # Signed, as scripts/release.sh signs them.
+    LANWAKE_WINDOWS_SIGNATURES=$signatures LANWAKE_AUTHENTICODE_CERT=$keys/cert.pem \
+        LANWAKE_AUTHENTICODE_KEY=$keys/key.pem LANWAKE_AUTHENTICODE_PASS_FILE=$keys/pass \
+        cpack --config "$first_win/CPackConfig.cmake" -B "$scratch/signed-$preset" >"$scratch/signed-$preset.log" 2>&1 ||
+        { cat "$scratch/signed-$preset.log" >&2; echo "FAILED: the signed $preset packages" >&2; exit 1; }
+    chmod -R go+rX "$signatures"
+    # Rebuilt from the second build with the signatures alone, as a user
+    # rebuilds a release.
+    (cd "$copy/build-$preset" && $as env HOME="$scratch" TZ=Etc/GMT-14 SOURCE_DATE_EPOCH="$epoch" \
+        LANWAKE_WINDOWS_SIGNATURES="$signatures" cpack -B "$copy/signed-$preset" >"$copy/signed-$preset.log" 2>&1) ||
+        { cat "$copy/signed-$preset.log" >&2; echo "FAILED: the second build's $preset packages with the signatures" >&2; exit 1; }
+    for package in "$scratch/signed-$preset"/lanwake-*.zip "$scratch/signed-$preset"/lanwake-*-setup.exe; do
+        compare "$package" "$copy/signed-$preset/$(basename "$package")" "$(basename "$package") (signed)"
+    done
+    # By hand: the second build's unsigned lanwake.exe, from its zip, and
+    # the detached signature of the release's.
+    mkdir "$scratch/unsigned-$preset" "$scratch/signed-zip-$preset"
+    unzip -q "$copy/build-$preset"/lanwake-*-"$preset".zip -d "$scratch/unsigned-$preset"
+    unzip -q "$scratch/signed-$preset"/lanwake-*-"$preset".zip -d "$scratch/signed-zip-$preset"
+    osslsigncode attach-signature -sigin "$signatures"/lanwake-*-"$preset"-lanwake.exe.pem -CAfile "$keys/cert.pem" \
+        -in "$scratch/unsigned-$preset"/*/lanwake.exe -out "$scratch/attached-$preset.exe" >/dev/null ||
+        { echo "FAILED: the signature of lanwake.exe ($preset) does not attach to the second build's" >&2; exit 1; }
+    compare "$scratch/signed-zip-$preset"/*/lanwake.exe "$scratch/attached-$preset.exe" \
+        "lanwake.exe ($preset, signed; its signature attached by hand)"
+done
+echo "the signed files, signed and rebuilt, took $(($(date +%s) - signing_started)) s"
 exit "$status"

@@ -41,3 +41,8 @@ BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev librsvg2-bin l
 # What building lanwake.exe (MinGW-w64, GoogleTest's sources, the icon, the
 # installer) and testing it under Wine take.
 WINDOWS_PACKAGES="mingw-w64 g++-mingw-w64 googletest librsvg2-bin icoutils nsis zip unzip wine64 fonts-wine"
+# What signing a release and checking its signatures take
+# (scripts/sign-release.sh, packaging/windows/sign.sh): osslsigncode for
+# Authenticode, gpg, debsign and dscverify for the source packages, and
+# openssl, which reads the certificates.
+SIGNING_PACKAGES="osslsigncode gnupg devscripts openssl"

@@ -16,7 +16,20 @@
 #                                        with: the commit, and the versions
 #                                        of MinGW-w64, NSIS... (a .buildinfo
 #                                        says it for its Debian packages)
+#     lanwake-VERSION-win64-lanwake.exe.pem    with a certificate: the
+#     lanwake-VERSION-win64-Uninstall.exe.pem  detached signatures of the
+#     lanwake-VERSION-win64-setup.exe.pem      Windows programs, and the
+#     (the same three for win32)               same for win32
 #     SHA256SUMS
+#     SHA256SUMS.asc                     with an OpenPGP key: its signature
+#
+# Signed where it is given keys (scripts/sign-release.sh says which, and
+# docs/building.md how): SHA256SUMS and any Debian source package with
+# the OpenPGP key LANWAKE_OPENPGP_KEY; lanwake.exe, the uninstaller and the
+# setup programs with the Authenticode certificate LANWAKE_AUTHENTICODE_CERT
+# and its key LANWAKE_AUTHENTICODE_KEY (packaging/windows/sign.sh). Every
+# signature is verified before the release is called done, and its last
+# lines say whether it is signed, or not ready to publish.
 #
 #   scripts/release.sh [--this-debian-only] [FOLDER]
 #
@@ -166,7 +179,9 @@ interrupted=
 finish() {
     status=$?
     rm -rf --one-file-system "$work"
-    if [ "$status" -eq 0 ] || [ -n "$interrupted" ]; then
+    # A failure before any step wrote a log (keys that do not fit) keeps
+    # nothing either.
+    if [ "$status" -eq 0 ] || [ -n "$interrupted" ] || [ -z "$(find "$logs" -type f -size +0c)" ]; then
         rm -rf "$logs"
     else
         echo "release.sh: failed; the logs are kept in $logs" >&2
@@ -194,8 +209,11 @@ echo "== release.sh: lanwake $version, $(git log -1 --format='%h %s' | cut -c1-6
 packages="$BUILD_PACKAGES $WINDOWS_PACKAGES dpkg-dev file git"
 [ -z "$other" ] || packages="$packages debootstrap util-linux"
 [ -n "$other" ] || packages="$packages debhelper build-essential"
+[ -z "${LANWAKE_OPENPGP_KEY:-}${LANWAKE_AUTHENTICODE_CERT:-}" ] || packages="$packages $SIGNING_PACKAGES"
 # shellcheck disable=SC2086 # one word per package
 LANWAKE_APT_LOG=$logs/apt.log need_packages $packages
+# The keys are checked before anything is built.
+"$top/scripts/sign-release.sh" check
 git clone --quiet --no-hardlinks "$top" "$work/lanwake"
 release=$work/lanwake-$version
 mkdir "$release"
@@ -209,6 +227,13 @@ else
     debian_packages "$this" "$this_name"
 fi
 
+# With a certificate, cpack signs each Windows program as it makes it, and
+# keeps its detached signature in $LANWAKE_WINDOWS_SIGNATURES
+# (packaging/windows/cpack-options.cmake).
+if [ -n "${LANWAKE_AUTHENTICODE_CERT:-}" ]; then
+    LANWAKE_WINDOWS_SIGNATURES=$work/signatures
+    export LANWAKE_WINDOWS_SIGNATURES
+fi
 for preset in win64 win32; do
     echo "== release.sh: lanwake for Windows, $preset"
     step "lanwake for Windows, $preset" "$preset.log" sh -euc '
@@ -217,14 +242,20 @@ for preset in win64 win32; do
         cmake --build --preset "$2" --parallel "$3"
         cd "build-$2" && cpack -B "$1/$2"' sh "$work" "$preset" "$jobs"
     cp "$work/$preset/lanwake-$version-$preset.zip" "$work/$preset/lanwake-$version-$preset-setup.exe" "$release/"
+    [ -z "${LANWAKE_WINDOWS_SIGNATURES:-}" ] || cp "$LANWAKE_WINDOWS_SIGNATURES/lanwake-$version-$preset-"*.pem "$release/"
 done
 # shellcheck disable=SC2086 # the patterns are dpkg-query's
 (set -f && cd "$work/lanwake" && built_with "$release/built-on-deb$this.txt" \
     "The Windows zips and setup programs" $WIN_TOOLS)
 
-(cd "$release" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+"$work/lanwake/scripts/sign-release.sh" debian "$release"
+(cd "$release" && find . -type f ! -name SHA256SUMS ! -name SHA256SUMS.asc | sed 's|^\./||' | LC_ALL=C sort |
+    xargs sha256sum >SHA256SUMS)
+"$work/lanwake/scripts/sign-release.sh" sums "$release"
+"$work/lanwake/scripts/sign-release.sh" verify "$release"
 rm -rf "$out"
 mv "$release" "$out"
 echo "== release.sh: lanwake $version ($commit), made in $(($(date +%s) - started)) s, in $out:"
 (cd "$out" && find . -type f -printf '    %P\t%s bytes\n' | LC_ALL=C sort)
 [ -n "$other" ] || echo "release.sh: no package for Debian $that (--this-debian-only): not a whole release"
+"$work/lanwake/scripts/sign-release.sh" status
