@@ -17,12 +17,12 @@
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath())),
-      m_waitingTimer(new QTimer(this))
+      m_waitingTimer(new QTimer(this)), m_front(this)
 {
     m_waitingTimer->setSingleShot(true);
     m_waitingTimer->setInterval(rules::kQuietTime);
     connect(m_waitingTimer, &QTimer::timeout, this, &TApplication::showWaitingBox);
-    connect(this, &QGuiApplication::applicationStateChanged, this, &TApplication::stateChanged);
+    connect(&m_front, &FrontWatch::frontChanged, this, &TApplication::frontChanged);
     connect(this, &QGuiApplication::focusWindowChanged, this, &TApplication::focusMoved);
     // Ties the running windows to the desktop entry: desktops match them
     // through this (the Wayland app_id) and the entry's StartupWMClass.
@@ -190,9 +190,9 @@ void TApplication::showWaitingBox()
         show(box(m_notice, QMessageBox::NoIcon), m_waitingText);
 }
 
-void TApplication::stateChanged(Qt::ApplicationState state)
+void TApplication::frontChanged(bool inFront)
 {
-    if (state != Qt::ApplicationActive) {
+    if (!inFront) {
         // Unless the keyboard went with a box that closed: with no window
         // manager on X to hand it to the window, it goes to no window at
         // all, and no other program is in front.
@@ -209,6 +209,13 @@ void TApplication::stateChanged(Qt::ApplicationState state)
     boxClosed();
     if (m_waiting)
         m_waitingTimer->start();
+}
+
+bool TApplication::inFront()
+{
+    // The watch may first tell of a change (frontChanged).
+    m_front.check();
+    return !m_behind;
 }
 
 QWindow *TApplication::windowOf(const QWidget *box) { return box ? box->windowHandle() : nullptr; }

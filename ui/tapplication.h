@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rules/boxpolicy.h"
+#include "ui/frontwatch.h"
 #include "ui/waylandattention.h"
 
 #include <QApplication>
@@ -33,10 +34,11 @@ class TMessageBox;
 // closed; so does one on Wayland whose keyboard the window under it takes
 // (minimised there, it may be out of sight: Wayland does not tell).
 //
-// While another program is in front, a box asked for waits, unseen: the
-// desktop is asked for the person's attention instead (QApplication::alert,
-// the urgency hint on X11; on Wayland, ui/waylandattention.h), and the box
-// shows once lanwake has been in front again for the quiet time.
+// While another program is in front (as the desktop says: ui/frontwatch.h),
+// a box asked for waits, unseen: the desktop is asked for the person's
+// attention instead (QApplication::alert, the urgency hint on X11; on
+// Wayland, ui/waylandattention.h), and the box shows once lanwake has been
+// in front again for the quiet time.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -80,10 +82,10 @@ private:
     // The same, while another program is in front or a box waits.
     void showBoxBehind(rules::Box asked, const QString &text);
     void showWaitingBox();
-    void stateChanged(Qt::ApplicationState state);
+    void frontChanged(bool inFront);
     void focusMoved(QWindow *focus);
     static QWindow *windowOf(const QWidget *box);
-    bool inFront() const { return !m_behind; }
+    bool inFront();
     TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
     void boxClosed();
     void boxGone(TMessageBox *box);
@@ -99,5 +101,6 @@ private:
     QTimer *m_waitingTimer; // the quiet time once lanwake is in front again
     QPointer<QWindow> m_lastFocus; // the last of lanwake's windows that had the keyboard
     bool m_behind = false; // another program is in front
+    FrontWatch m_front; // (a member: it goes before Qt's display)
     WaylandAttention m_attention; // (a member: it goes before Qt's display)
 };
