@@ -18,7 +18,9 @@
 // queue of this code's own, which is dispatched here alone, and only when
 // lanwake asks (read()); between two reads the compositor's events wait in
 // it. None of them comes often: a seat's capabilities change only as a
-// keyboard, a pointer or a touch screen comes or goes.
+// keyboard, a pointer or a touch screen comes or goes. Like Qt's display,
+// they are never taken down: on Wayland lanwake ends without that
+// (ui/main.cpp), and they go with the process.
 struct FrontWatch::Seats {
     struct Seat {
         Seats *seats = nullptr;
@@ -54,15 +56,6 @@ struct FrontWatch::Seats {
         wl_display_roundtrip_queue(display, queue);
         wl_display_roundtrip_queue(display, queue);
         keyboardLeft = keyboardCame = false;
-    }
-
-    ~Seats()
-    {
-        for (const auto &seat : seats)
-            release(*seat);
-        wl_registry_destroy(registry);
-        wl_display_flush(display);
-        wl_event_queue_destroy(queue);
     }
 
     void add(uint32_t name, uint32_t version)

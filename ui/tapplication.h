@@ -101,6 +101,6 @@ private:
     QTimer *m_waitingTimer; // the quiet time once lanwake is in front again
     QPointer<QWindow> m_lastFocus; // the last of lanwake's windows that had the keyboard
     bool m_behind = false; // another program is in front
-    FrontWatch m_front; // (a member: it goes before Qt's display)
-    WaylandAttention m_attention; // (a member: it goes before Qt's display)
+    FrontWatch m_front;
+    WaylandAttention m_attention;
 };
