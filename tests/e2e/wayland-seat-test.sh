@@ -116,7 +116,7 @@ start_lanwake
 first=$lanwake_pid
 form1=$window
 before=$(date +%s)
-keys -k Tab -k Tab -k space -k Tab -M ctrl -k a -m ctrl 8000 -M shift -k Tab -k Tab -m shift -k Return
+keys -k Tab -k Tab -k space -k Tab -M ctrl -k a -m ctrl 15000 -M shift -k Tab -k Tab -m shift -k Return
 start other env QT_QPA_PLATFORM=wayland "$lanwake"
 other_pid=$pid
 wait_view Form1 20 "$other_pid"
@@ -126,10 +126,10 @@ listen 2 4
 keys -M ctrl -k a -m ctrl 02:00:00:00:00:01 -k Tab -k Return
 wait "$listener" || true
 now=$(date +%s)
-[ $((now - before)) -lt 7 ] || fail "the other program was not in front well within lanwake's first period (8 s); the test is too slow here"
+[ $((now - before)) -lt 13 ] || fail "the other program was not in front well within lanwake's first period (15 s); the test is too slow here"
 grep -q "$(packet_for 020000000001)" "$dir/wire" || fail "the other program's keys did not all reach it: $(cat "$dir/wire")"
 lanwake_pid=$first
-sleep $((before + 10 - now)) # past the first tick
+sleep $((before + 17 - now)) # past the first tick
 no_box || fail "lanwake's notice opened while another program was in front: $(views)"
 focused "$other" || fail "the other program lost the focus: $(views)"
 echo "a keyboard that came back with another program in front: its keys were the other program's, and lanwake's notice waited"
