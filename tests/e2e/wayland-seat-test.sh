@@ -113,13 +113,10 @@ done
 # lanwake's repeat mode; then a keyboard comes, and its keys are the other
 # program's. The first tick, a period after Start, finds lanwake behind.
 start_lanwake
-first=$lanwake_pid
-form1=$window
 before=$(date +%s)
 keys -k Tab -k Tab -k space -k Tab -M ctrl -k a -m ctrl 15000 -M shift -k Tab -k Tab -m shift -k Return
 start other env QT_QPA_PLATFORM=wayland "$lanwake"
-other_pid=$pid
-wait_view Form1 20 "$other_pid"
+wait_view Form1 20 "$pid"
 other=$window
 within 20 focused "$other" || fail "the other program is not active: $(views)"
 listen 2 4
@@ -128,10 +125,8 @@ wait "$listener" || true
 now=$(date +%s)
 [ $((now - before)) -lt 13 ] || fail "the other program was not in front well within lanwake's first period (15 s); the test is too slow here"
 grep -q "$(packet_for 020000000001)" "$dir/wire" || fail "the other program's keys did not all reach it: $(cat "$dir/wire")"
-lanwake_pid=$first
 sleep $((before + 17 - now)) # past the first tick
 no_box || fail "lanwake's notice opened while another program was in front: $(views)"
 focused "$other" || fail "the other program lost the focus: $(views)"
 echo "a keyboard that came back with another program in front: its keys were the other program's, and lanwake's notice waited"
-window=$form1
 stop
