@@ -33,10 +33,11 @@ need_packages() {
 }
 
 # What building lanwake takes.
-# librsvg2-bin renders the icon's PNGs from its SVG. With Qt 6.4, the request
-# for attention on Wayland (ui/waylandattention.h) takes wayland-client,
-# wayland-scanner (libwayland-dev), wayland-protocols' XML, Qt's private
-# headers and pkg-config.
+# librsvg2-bin renders the icon's PNGs from its SVG. The seats watched on
+# Wayland (ui/frontwatch.h) take wayland-client (libwayland-dev), Qt's
+# private headers and pkg-config; with Qt 6.4, the request for attention
+# there (ui/waylandattention.h) takes wayland-scanner and wayland-protocols'
+# XML as well.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev libgl-dev libxcb1-dev librsvg2-bin libwayland-dev wayland-protocols qt6-base-private-dev pkgconf"
 # What building lanwake.exe (MinGW-w64, GoogleTest's sources, the icon, the
 # installer) and testing it under Wine take.

@@ -45,6 +45,8 @@ void Boxes::setOwner(QWidget *form)
 
 void Boxes::ask(rules::Box box, const QString &text, bool answers)
 {
+    if (m_desktop)
+        m_desktop->check(); // lanwake may have left the front, or come back, unread
     const std::u16string shown = text.toStdU16String();
     carryOut(answers ? m_life.answer(box, shown, now()) : m_life.ask(box, shown, now()));
 }

@@ -55,9 +55,9 @@ bool Desktop::isX11() { return platform() == QLatin1String("xcb"); }
 
 bool Desktop::isWayland() { return platform() == QLatin1String("wayland"); }
 
-Desktop::Desktop(const Boxes &boxes) : m_boxes(boxes)
+Desktop::Desktop(const Boxes &boxes) : m_boxes(boxes), m_front(qApp)
 {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &Desktop::stateChanged);
+    connect(&m_front, &FrontWatch::frontChanged, this, &Desktop::frontChanged);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Desktop::focusMoved);
     if (isX11())
         qApp->installNativeEventFilter(this);
@@ -91,9 +91,9 @@ bool Desktop::keyboardWentWithABox() const
     return m_lastFocus && !m_lastFocus->isVisible() && m_boxes.isBox(m_lastFocus);
 }
 
-void Desktop::stateChanged(Qt::ApplicationState state)
+void Desktop::frontChanged(bool inFront)
 {
-    if (state == Qt::ApplicationActive)
+    if (inFront)
         emit cameBack();
     else if (!keyboardWentWithABox())
         emit leftFront();

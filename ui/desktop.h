@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/frontwatch.h"
 #include "ui/waylandattention.h"
 
 #include <QAbstractNativeEventFilter>
@@ -23,8 +24,9 @@ class QWindow;
 //   own FocusOut and FocusIn as they arrive. The urgency hint that asks for
 //   attention is sent to the X server at once: Qt would leave the request
 //   in its buffer until the next event of any kind reaches lanwake.
-// - Wayland: a compositor never tells a client that a window was
-//   minimised. A box whose keyboard the window under it takes is closed:
+// - Wayland: what the compositor says is in front is in front, whatever
+//   the seat's keyboard does (ui/frontwatch.h). A compositor never tells a
+//   client that a window was minimised. A box whose keyboard the window under it takes is closed:
 //   it may be out of sight, and the keys and clicks there are the
 //   window's. With a Qt older than 6.8, the request for attention is made
 //   here (ui/waylandattention.h).
@@ -38,6 +40,10 @@ public:
     static bool isX11();
     static bool isWayland();
 
+    // Tells of any change of the front that the desktop has made known but
+    // that has not been read yet (leftFront(), cameBack()): before a box is
+    // decided on.
+    void check() { m_front.check(); }
     // Asks for the person's attention to `form`, or stops asking.
     void askAttention(QWidget *form);
     void stopAttention();
@@ -51,7 +57,7 @@ signals:
     void boxLeftByKeyboard();
 
 private:
-    void stateChanged(Qt::ApplicationState state);
+    void frontChanged(bool inFront);
     void focusMoved(QWindow *focus);
     // A box that was just closed took the keyboard with it: on X with no
     // window manager it goes to no window at all, and no other program is
@@ -60,5 +66,6 @@ private:
 
     const Boxes &m_boxes;
     QPointer<QWindow> m_lastFocus; // the last of lanwake's windows that had the keyboard
-    WaylandAttention m_attention; // (a member: it goes before Qt's display)
+    FrontWatch m_front;
+    WaylandAttention m_attention;
 };

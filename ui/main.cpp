@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ui/desktop.h"
 #include "ui/nodisplayexit.h"
 #include "ui/tapplication.h"
 #include "ui/tform1.h"
@@ -21,12 +22,16 @@ int main(int argc, char **argv)
         status = app->exec();
     }
     // On Wayland, lanwake ends here, without taking Qt down: Qt's Wayland
-    // plugin (6.4, Debian 12's) can hang for good as it disconnects. Its
-    // display waits for its event thread, and that thread waits in
-    // wl_display_read_events() for a read that never comes (seen on two
-    // busy cores: the window closed, and the process stayed). The windows
-    // are gone by now and lanwake keeps nothing to save, so nothing is lost.
-    if (TApplication::platformName() == QLatin1String("wayland")) {
+    // plugin can hang for good as it disconnects, Debian 12's (Qt 6.4) and
+    // Debian 13's (Qt 6.8) alike. Its display waits for its event thread to
+    // end, and that thread waits in wl_display_read_events() for a read that
+    // never comes (seen on two busy cores: the window closed, and the
+    // process stayed; with Qt 6.8, 6 times in 32 closes, four lanwakes at
+    // once). The windows are gone by now and lanwake keeps nothing to save,
+    // so nothing is lost; nor is anything of lanwake's own on Wayland taken
+    // down (ui/frontwatch.cpp, ui/waylandattention.cpp): it goes with the
+    // process.
+    if (Desktop::isWayland()) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

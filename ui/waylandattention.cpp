@@ -16,7 +16,9 @@
 
 // Qt reads the display's events on its own queue. What is asked here goes
 // through a queue of our own, dispatched here alone, so that none of its
-// events reach Qt, nor Qt's events this code.
+// events reach Qt, nor Qt's events this code. It is made only on Wayland,
+// where lanwake ends without taking Qt's display down (ui/main.cpp), so it
+// is never taken down either: it goes with the process.
 struct WaylandAttention::Connection {
     wl_display *display = nullptr;
     wl_event_queue *queue = nullptr;
@@ -42,14 +44,6 @@ struct WaylandAttention::Connection {
         wl_registry_add_listener(registry, &listener, this);
         wl_display_roundtrip_queue(display, queue);
         wl_registry_destroy(registry);
-    }
-
-    ~Connection()
-    {
-        if (activation)
-            xdg_activation_v1_destroy(activation);
-        wl_display_flush(display);
-        wl_event_queue_destroy(queue);
     }
 
     // A token for the surface, asked for with no input event's serial

@@ -38,8 +38,9 @@
 require_compositor_tools() { require_tools wtype swaymsg; }
 
 # A keyboard on the seat for the whole test, as a desktop has: each run of
-# wtype is a keyboard that comes and goes, and while the seat has none, Qt
-# counts no window of lanwake as active, and lanwake as not in front.
+# wtype is a keyboard that comes and goes, and the keyboard's focus is what
+# the tests watch and move. (A seat whose keyboard comes and goes, and one
+# with none, are wayland-seat-test.sh's.)
 compositor_start() { start keyboard wtype -s 3600000; }
 
 views() { swaymsg -t get_tree | python3 "${lib:?}/sway-views.py"; }
