@@ -69,10 +69,11 @@ TApplication::TApplication(HINSTANCE instance)
             throw std::runtime_error("Cannot register the application's window class.");
     }
     // A top-level window, as WM_ACTIVATEAPP comes only to those, but never
-    // shown: not on the screen, not in the task bar. (A message-only window
+    // shown, and with no title: not on the screen, not in the task bar, not
+    // among the windows a program lists by name. (A message-only window
     // is told nothing of the other programs.)
-    m_window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, m_title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                                 nullptr, instance, this);
+    m_window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 instance, this);
     if (!m_window)
         throw std::runtime_error("Cannot create the application's window.");
 }
