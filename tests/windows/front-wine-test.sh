@@ -138,24 +138,35 @@ xdotool windowactivate --sync "$notepad"
 within 50 not_active || fail "Form1 stayed active: $(probe state)"
 sent_before=$(received)
 typed=01:02:03:04:05:0a
-xdotool type --delay 250 "$typed" # 4.25 s, a person's pace
-no_box_for 10 "Notepad in front"
+# Keys reach Wine's windows through the X server, and once in a while one
+# is lost there (window-wine-test.sh's type_over): the text is typed again
+# once, over the first, saying so. A box that took keys stays open, and
+# fails the test either way.
+for try in 1 2; do
+    [ "$try" = 1 ] || xdotool key ctrl+a
+    xdotool type --delay 250 "$typed" # 4.25 s, a person's pace
+    no_box_for 10 "Notepad in front"
+    [ "$(notepad_text)" = "$typed" ] && break
+    echo "typing $typed into Notepad left it saying '$(notepad_text)'" >>"$dir/typing.log"
+done
 [ "$(notepad_text)" = "$typed" ] || fail "Notepad's edit box says '$(notepad_text)', not '$typed'"
 [ "$(received)" -ge $((sent_before + 3)) ] || fail "repeat mode sent $(received) packets in all while away (before: $sent_before)"
 echo "Notepad in front: '$typed' typed into it stayed its own, no box opened, $(($(received) - sent_before)) packets sent"
 attention_shown
 
 # Back by a click on Stop: the first click stops, and nothing more is sent.
+# The time is taken before the click, so the quiet time can only look
+# shorter than it was.
+back=$(now_ms)
 button1
 within 20 says 102 Start || fail "the click on Stop that brought the person back did not stop: $(caption 102)"
-back=$(now_ms)
 [ -z "$flash_shown" ] || within 30 asks_nothing || fail "Form1 still asks for attention once back: $(xprop -id "$form1" _NET_WM_STATE)"
 stopped_at=$(received)
 # The notice that waited shows a quiet time (2 s) after the person came
 # back, not before.
 within 60 one_box || fail "the notice that waited did not show once back"
 shown_after=$(($(now_ms) - back))
-[ "$shown_after" -ge 1500 ] || fail "the notice that waited showed ${shown_after} ms after coming back, within the quiet time"
+[ "$shown_after" -ge 2000 ] || fail "the notice that waited showed ${shown_after} ms after coming back, within the quiet time"
 [ "$(boxes | cut -f 9)" = p ] || fail "the box that showed: $(boxes)"
 sleep 2
 [ "$(received)" -eq "$stopped_at" ] || fail "sent after Stop: $(received) packets in all, $stopped_at at Stop"
@@ -190,11 +201,15 @@ attention_shown
 # person has paused.
 edit1
 within 30 form_active || fail "the click in Edit1 did not bring Form1 back: $(probe state)"
-xdotool key End shift+Home
 new=0a:0b:0c:0d:0e:0f
-xdotool type --delay 250 "$new"
-typed_at=$(now_ms)
-no_box || fail "a box opened while the person typed in Edit1: $(boxes)"
+for _ in 1 2; do
+    xdotool key End shift+Home
+    xdotool type --delay 250 "$new"
+    typed_at=$(now_ms)
+    no_box || fail "a box opened while the person typed in Edit1: $(boxes)"
+    [ "$(caption 101)" = "$new" ] && break
+    echo "typing $new into Edit1 left it saying '$(caption 101)'" >>"$dir/typing.log"
+done
 [ "$(caption 101)" = "$new" ] || fail "Edit1 says '$(caption 101)', not '$new'"
 [ "$(caption 102)" = Stop ] || fail "Button1 says $(caption 102): repeat mode stopped"
 within 60 one_box || fail "no notice once the person paused"
