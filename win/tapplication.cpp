@@ -244,9 +244,9 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
     switch (message) {
     case WM_ACTIVATEAPP:
         // Sent to every top-level window of the thread, this hidden one
-        // too, when another program's window is activated, or the desktop
-        // (under Wine, when the X server's focus goes to a program of its
-        // own), and when one of lanwake's is again. Told once each way.
+        // too, when another program's window is activated (under Wine,
+        // also when the X server's focus goes to a Linux program), and when
+        // one of lanwake's is again. The rule is told of each change once.
         if (wParam && !application->m_life.inFront())
             application->CarryOut(application->m_life.cameBack(Now()));
         else if (!wParam && application->m_life.inFront())
