@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "win/tapplication.h"
 
-#include "rules/boxpolicy.h"
 #include "rules/formrules.h"
 #include "rules/utf16.h"
 #include "win/text.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace {
+
+constexpr wchar_t kApplicationClass[] = L"lanwake.TApplication";
+constexpr UINT_PTR kWakeTimer = 1; // the rule's one timer
 
 // Windows' own lower case of one character.
 char32_t LowerCase(char32_t c)
@@ -54,6 +58,30 @@ TApplication::TApplication(HINSTANCE instance)
         path.resize(path.size() * 2);
     }
     m_title = TitleFor(path);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (!::GetClassInfoExW(instance, kApplicationClass, &windowClass)) {
+        windowClass.lpfnWndProc = &TApplication::WindowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kApplicationClass;
+        if (!::RegisterClassExW(&windowClass))
+            throw std::runtime_error("Cannot register the application's window class.");
+    }
+    // A top-level window, as WM_ACTIVATEAPP comes only to those, but never
+    // shown, and with no title: not on the screen, not in the task bar, not
+    // among the windows a program lists by name. (A message-only window
+    // is told nothing of the other programs.)
+    m_window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 instance, this);
+    if (!m_window)
+        throw std::runtime_error("Cannot create the application's window.");
+}
+
+TApplication::~TApplication()
+{
+    if (m_window)
+        ::DestroyWindow(m_window);
 }
 
 std::wstring TApplication::TitleFor(const std::wstring &executablePath)
@@ -65,9 +93,9 @@ std::wstring TApplication::TitleFor(const std::wstring &executablePath)
 
 std::wstring TApplication::ErrorText(const std::wstring &message) { return Wide(rules::errorText(Utf16(message))); }
 
-void TApplication::ShowNotice(const std::wstring &text) { ShowBox(rules::Box::Notice, text); }
+void TApplication::ShowNotice(const std::wstring &text) { Ask(rules::Box::Notice, text); }
 
-void TApplication::ShowError(const std::wstring &message) { ShowBox(rules::Box::Error, ErrorText(message)); }
+void TApplication::ShowError(const std::wstring &message) { Ask(rules::Box::Error, ErrorText(message)); }
 
 void TApplication::ShowError(std::exception_ptr error)
 {
@@ -80,41 +108,63 @@ void TApplication::ShowError(std::exception_ptr error)
     }
 }
 
-void TApplication::ShowBox(rules::Box kind, std::wstring text)
-{
-    if (m_terminated)
-        return;
-    std::optional<rules::Box> open;
-    if (m_open)
-        open = m_open->kind;
-    std::optional<long long> sinceClosed;
-    if (m_closedAt)
-        sinceClosed = static_cast<long long>(::GetTickCount64() - *m_closedAt);
-    switch (rules::boxStep(kind, open, m_open && m_open->text == text, sinceClosed)) {
-    case rules::BoxStep::Keep:
-        return;
-    case rules::BoxStep::Replace:
-        // Called from a tick that the open box's own message loop delivered:
-        // the loop below opens this box once that one has closed.
-        m_next = Box{kind, std::move(text)};
-        CloseOpenBox();
-        return;
-    case rules::BoxStep::Open:
-        break;
-    }
+void TApplication::EndQuietTime() { CarryOut(m_life.endQuietTime(Now())); }
 
-    m_next = Box{kind, std::move(text)};
-    while (m_next && !m_terminated) {
-        m_open = std::move(m_next);
-        m_next.reset();
-        const UINT icon = m_open->kind == rules::Box::Error ? MB_ICONSTOP : 0;
+long long TApplication::Now() { return static_cast<long long>(::GetTickCount64()); }
+
+void TApplication::Ask(rules::Box kind, const std::wstring &text)
+{
+    CarryOut(m_life.ask(kind, std::u16string(Utf16(text)), Now()));
+}
+
+void TApplication::CarryOut(const rules::BoxActions &actions)
+{
+    // Asked to go, the box on the screen is closed; the rule is told that it
+    // has gone once its MessageBoxW has returned (ShowBoxes).
+    if (actions.hide && m_onScreen)
+        CloseOpenBox();
+    if (actions.attention)
+        Flash(*actions.attention);
+    if (actions.wakeIn)
+        ::SetTimer(m_window, kWakeTimer, static_cast<UINT>(std::min<long long>(*actions.wakeIn, USER_TIMER_MAXIMUM)),
+                   nullptr);
+    else
+        ::KillTimer(m_window, kWakeTimer);
+    if (actions.show) {
+        Box box{*actions.show, Wide(actions.text)};
+        if (m_onScreen)
+            m_after = std::move(box); // boxes never nest: it opens once the one on the screen has gone
+        else
+            ShowBoxes(std::move(box));
+    }
+}
+
+void TApplication::ShowBoxes(Box box)
+{
+    std::optional<Box> next = std::move(box);
+    while (next) {
+        const Box shown = std::move(*next);
+        next.reset();
+        m_onScreen = shown.kind;
+        const UINT icon = shown.kind == rules::Box::Error ? MB_ICONSTOP : 0;
         // Owned by the main window, which it disables while it is open;
         // Windows centres a message box on the screen.
-        ::MessageBoxW(m_mainForm, m_open->text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
-        m_open.reset();
-        m_closedAt = ::GetTickCount64();
+        ::MessageBoxW(m_mainForm, shown.text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
+        m_onScreen.reset();
+        if (m_after) {
+            // The rule had already let this box go and shown the next, which
+            // it counts as open: that one opens now.
+            next = std::move(m_after);
+            m_after.reset();
+            continue;
+        }
+        rules::BoxActions actions = m_life.closed(shown.kind, Now());
+        if (actions.show) {
+            next = Box{*actions.show, Wide(actions.text)};
+            actions.show.reset();
+        }
+        CarryOut(actions);
     }
-    m_next.reset();
 }
 
 void TApplication::CloseOpenBox()
@@ -127,12 +177,90 @@ void TApplication::CloseOpenBox()
         ::PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+FLASHWINFO TApplication::FlashInfo(HWND window, bool ask)
+{
+    // The task bar button flashes until the window is in front again, or
+    // until it is told to stop.
+    FLASHWINFO info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window;
+    info.dwFlags = ask ? FLASHW_TRAY | FLASHW_TIMERNOFG : FLASHW_STOP;
+    return info;
+}
+
+void TApplication::Flash(bool ask)
+{
+    if (!m_mainForm)
+        return;
+    FLASHWINFO info = FlashInfo(m_mainForm, ask);
+    ::FlashWindowEx(&info);
+    m_asksAttention = ask;
+}
+
 void TApplication::Terminate()
 {
-    m_terminated = true;
-    m_next.reset();
-    if (m_open)
-        CloseOpenBox();
+    m_after.reset();
+    CarryOut(m_life.closeAll());
+}
+
+bool TApplication::IsInput(const MSG &message) const
+{
+    if (!m_mainForm || (message.hwnd != m_mainForm && !::IsChild(m_mainForm, message.hwnd)))
+        return false;
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
+    } else if (message == WM_NCDESTROY) {
+        if (auto *application = reinterpret_cast<TApplication *>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
+            application->m_window = nullptr;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
+    auto *application = reinterpret_cast<TApplication *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!application)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_ACTIVATEAPP:
+        // Sent to every top-level window of the thread, this hidden one
+        // too, when another program's window is activated (under Wine,
+        // also when the X server's focus goes to a Linux program), and when
+        // one of lanwake's is again. The rule is told of each change once.
+        if (wParam && !application->m_life.inFront())
+            application->CarryOut(application->m_life.cameBack(Now()));
+        else if (!wParam && application->m_life.inFront())
+            application->CarryOut(application->m_life.leftFront(Now()));
+        return 0;
+    case WM_TIMER:
+        if (wParam != kWakeTimer)
+            break;
+        // The rule's timer runs once for each arming.
+        ::KillTimer(window, kWakeTimer);
+        application->CarryOut(application->m_life.wake(Now()));
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 int TApplication::Run()
@@ -140,6 +268,11 @@ int TApplication::Run()
     MSG message;
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
+        // The person's keys and clicks in the main window, before they do
+        // anything: a box due now waits until they pause. (While a box is
+        // open its own loop runs, not this one.)
+        if (IsInput(message))
+            CarryOut(m_life.input(Now()));
         // Tab and Shift+Tab move between the controls, as in a dialog.
         if (m_mainForm && ::IsDialogMessageW(m_mainForm, &message))
             continue;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "rules/boxpolicy.h"
+#include "rules/boxlife.h"
 
 #include <windows.h>
 
@@ -12,17 +12,27 @@
 // The application object: its title (the caption of every box), the notice
 // and the error box, and the message loop.
 //
-// Which box shows when is the box policy, rules/boxpolicy.h; here is how
-// Windows' boxes do it. They are message boxes, owned by the main window and
-// modal to the application: while one is open the main window takes no
-// input. A message box runs a message loop of its own, in which Timer1's
-// ticks keep coming, so the tick handler runs again while a box is open.
-// Boxes never nest: a box that gives way to another is closed, and the other
-// opens once it has gone; a message box's text can't change, so the latest
-// error takes the error box's place the same way.
+// What becomes of the boxes is the boxes' rule, rules/boxlife.h; here is how
+// Windows carries it out. The application tells the rule what happens (a box
+// asked for or closed, lanwake leaving the front or coming back, the
+// person's keys and clicks in the main window, Start, the rule's timer
+// running out) and does what it answers; it decides nothing itself.
+//
+// The boxes are message boxes, owned by the main window and modal to the
+// application: while one is open the main window takes no input. A message
+// box runs a message loop of its own, in which Timer1's ticks keep coming,
+// so the tick handler runs again while a box is open. Boxes never nest, and
+// a message box's text can't change: a box that gives way is closed, and
+// the rule names the next once the application tells it that box has gone.
+//
+// A hidden window of the application's, never shown, is told when another
+// program comes to the front and when lanwake does again (WM_ACTIVATEAPP),
+// and carries the rule's one timer. Attention is asked for by flashing the
+// main window's task bar button until it is in front (FlashWindowEx).
 class TApplication {
 public:
     explicit TApplication(HINSTANCE instance);
+    ~TApplication();
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
@@ -38,7 +48,7 @@ public:
 
     void ShowNotice(const std::wstring &text);
     // Ends the quiet time: repeat mode starts afresh.
-    void EndQuietTime() { m_closedAt.reset(); }
+    void EndQuietTime();
     void ShowError(const std::wstring &message);
     // Shows the error box for an exception caught by a handler; its what()
     // is in the system's ANSI code page.
@@ -51,20 +61,43 @@ public:
     // program's exit status.
     int Run();
 
+    // What the rule knows, for tests.
+    const rules::BoxLife &Boxes() const { return m_life; }
+    // The hidden window that WM_ACTIVATEAPP and the rule's timer come to.
+    HWND Handle() const { return m_window; }
+    // Whether the main window's task bar button was last asked to flash
+    // (Wine shows nothing of it on the X server, so tests read it here).
+    bool AsksAttention() const { return m_asksAttention; }
+    // What FlashWindowEx is given to ask for attention on `window`, or to
+    // stop asking.
+    static FLASHWINFO FlashInfo(HWND window, bool ask);
+
 private:
     struct Box {
         rules::Box kind;
         std::wstring text;
     };
 
-    void ShowBox(rules::Box kind, std::wstring text);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Milliseconds on the rule's clock.
+    static long long Now();
+    // A key or a click that reaches the main window or one of its controls.
+    bool IsInput(const MSG &message) const;
+
+    void Ask(rules::Box kind, const std::wstring &text);
+    // Does what the rule answered.
+    void CarryOut(const rules::BoxActions &actions);
+    // Runs the box, and each that the rule names to follow it, in turn.
+    void ShowBoxes(Box box);
     void CloseOpenBox();
+    void Flash(bool ask);
 
     HINSTANCE m_instance;
     std::wstring m_title;
     HWND m_mainForm = nullptr;
-    std::optional<Box> m_open; // the box on the screen
-    std::optional<Box> m_next; // the box that takes its place once it has closed
-    bool m_terminated = false;
-    std::optional<ULONGLONG> m_closedAt; // GetTickCount64() when a box last closed
+    HWND m_window = nullptr;
+    rules::BoxLife m_life{rules::BoxAbilities{.textInPlace = false}};
+    std::optional<rules::Box> m_onScreen; // the box whose MessageBoxW has not returned
+    std::optional<Box> m_after; // named by the rule while that box was still closing
+    bool m_asksAttention = false;
 };

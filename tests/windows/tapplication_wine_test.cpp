@@ -85,6 +85,10 @@ protected:
             s_current->onBox(reinterpret_cast<HWND>(lParam));
             return 0;
         }
+        if (message == WM_TIMER && s_current && s_current->onTick) {
+            s_current->onTick();
+            return 0;
+        }
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
@@ -129,7 +133,23 @@ protected:
     HWND m_owner = nullptr;
     HHOOK m_hook = nullptr;
     std::function<void(HWND)> onBox;
+    std::function<void()> onTick; // the owner's timer, set by a test
 };
+
+// Runs this thread's messages for `ms` milliseconds, as the main loop does:
+// the rule's timer comes to the application's window.
+void runMessagesFor(long long ms)
+{
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(ms);
+    while (::GetTickCount64() < end) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
 
 // Error box open: a later error shows there, a success leaves it alone.
 TEST_F(Boxes, AnErrorWhileTheErrorBoxIsOpenShowsTheLatestAndASuccessLeavesIt)
@@ -215,6 +235,84 @@ TEST_F(Boxes, SoonAfterABoxClosesANoticeIsNotShownButAnErrorIs)
     }
     EXPECT_EQ(shown, L"nenn");
     EXPECT_GE(since(), rules::kQuietTime) << "a notice opened within the quiet time";
+}
+
+// Another program in front (WM_ACTIVATEAPP, as Windows sends it to each
+// top-level window of the thread): a box asked for waits, unseen, and the
+// task bar button flashes; the latest error takes the notice's place. Back
+// in front, the flashing stops and the box shows once the quiet time is over.
+TEST_F(Boxes, WhileAnotherProgramIsInFrontABoxWaitsAndAttentionIsAsked)
+{
+    ULONGLONG back = 0;
+    std::vector<std::pair<wchar_t, long long>> shown; // 'n' or 'e', and ms after coming back
+    onBox = [&](HWND window) {
+        const std::vector<OpenBox> boxes = openBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        shown.emplace_back(boxes[0].icon ? L'e' : L'n', static_cast<long long>(::GetTickCount64() - back));
+        pressOk(window);
+    };
+    ::SendMessageW(m_application.Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    m_application.ShowNotice(L"p");
+    EXPECT_TRUE(m_application.AsksAttention()) << "a box waits and no attention is asked";
+    m_application.ShowError(L"Socket Error # 10051\r\nUnreachable");
+    m_application.ShowNotice(L"p");
+    runMessagesFor(rules::kQuietTime + 500);
+    EXPECT_TRUE(shown.empty()) << "a box opened while another program was in front";
+    EXPECT_EQ(m_application.Boxes().waiting(), rules::Box::Error);
+    EXPECT_TRUE(::IsWindowEnabled(m_owner)) << "the owner takes no input while a box waits";
+
+    back = ::GetTickCount64();
+    ::SendMessageW(m_application.Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_FALSE(m_application.AsksAttention()) << "back in front, the task bar button still flashes";
+    runMessagesFor(rules::kQuietTime + 1000);
+    ASSERT_EQ(shown.size(), 1u) << "the box that waited did not show, or more than one did";
+    EXPECT_EQ(shown[0].first, L'e');
+    EXPECT_GE(shown[0].second, rules::kQuietTime) << "the box that waited showed within the quiet time";
+
+    // What FlashWindowEx is given: the task bar button until Form1 is in
+    // front, and a stop.
+    const FLASHWINFO ask = TApplication::FlashInfo(m_owner, true);
+    EXPECT_EQ(ask.dwFlags, static_cast<DWORD>(FLASHW_TRAY | FLASHW_TIMERNOFG));
+    EXPECT_EQ(ask.uCount, 0u);
+    EXPECT_EQ(TApplication::FlashInfo(m_owner, false).dwFlags, static_cast<DWORD>(FLASHW_STOP));
+}
+
+// The person types in the main window (keys through the application's own
+// message loop, Run) when a notice falls due: it waits, however long they
+// type, and shows once they have paused for the quiet time.
+TEST_F(Boxes, ANoticeWaitsWhileThePersonTypesInTheMainWindow)
+{
+    constexpr int kKeys = 12; // one every 250 ms: 3 s of typing, longer than the quiet time
+    int keys = 0;
+    ULONGLONG lastKey = 0;
+    long long shownAfter = -1; // ms after the last key
+    int shownAtKey = -1;
+    onTick = [&] {
+        if (keys == kKeys) {
+            if (::GetTickCount64() - lastKey > 12000)
+                ::PostQuitMessage(1); // no box ever showed
+            return;
+        }
+        ++keys;
+        lastKey = ::GetTickCount64();
+        ::PostMessageW(m_owner, WM_KEYDOWN, 'A', 1);
+        if (keys == 2)
+            m_application.ShowNotice(L"p"); // due now, were the person not typing
+    };
+    onBox = [&](HWND window) {
+        shownAfter = static_cast<long long>(::GetTickCount64() - lastKey);
+        shownAtKey = keys;
+        pressOk(window);
+        ::PostQuitMessage(0);
+    };
+    m_application.EndQuietTime();
+    ::SetTimer(m_owner, 1, 250, nullptr);
+    m_application.Run();
+    ::KillTimer(m_owner, 1);
+    ASSERT_GE(shownAfter, 0) << "the notice never showed";
+    EXPECT_EQ(shownAtKey, kKeys) << "the notice opened while the person was typing";
+    EXPECT_GE(shownAfter, rules::kQuietTime) << "the notice showed before the person had paused";
+    EXPECT_LT(shownAfter, rules::kQuietTime + 2000);
 }
 
 // The process's private bytes (its commit charge, which Windows counts as
