@@ -114,7 +114,10 @@ long long TApplication::Now() { return static_cast<long long>(::GetTickCount64()
 
 void TApplication::Ask(rules::Box kind, const std::wstring &text)
 {
-    CarryOut(m_life.ask(kind, std::u16string(Utf16(text)), Now()));
+    // Asked for while a key or click of the person's is being handled (a
+    // failed Send, a refused period), the box answers it: it shows at once.
+    const std::u16string shown(Utf16(text));
+    CarryOut(m_answering > 0 ? m_life.answer(kind, shown, Now()) : m_life.ask(kind, shown, Now()));
 }
 
 void TApplication::CarryOut(const rules::BoxActions &actions)
@@ -149,7 +152,11 @@ void TApplication::ShowBoxes(Box box)
         const UINT icon = shown.kind == rules::Box::Error ? MB_ICONSTOP : 0;
         // Owned by the main window, which it disables while it is open;
         // Windows centres a message box on the screen.
+        // What the box's own loop delivers (Timer1's ticks) answers no key or
+        // click of the person's.
+        const int answering = std::exchange(m_answering, 0);
         ::MessageBoxW(m_mainForm, shown.text.c_str(), m_title.c_str(), MB_OK | MB_APPLMODAL | icon);
+        m_answering = answering;
         m_onScreen.reset();
         if (m_after) {
             // The rule had already let this box go and shown the next, which
@@ -228,6 +235,14 @@ bool TApplication::IsInput(const MSG &message) const
     }
 }
 
+bool TApplication::IsKeyOrMouse(const MSG &message) const
+{
+    if (!m_mainForm || (message.hwnd != m_mainForm && !::IsChild(m_mainForm, message.hwnd)))
+        return false;
+    return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+           (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
+}
+
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -273,11 +288,14 @@ int TApplication::Run()
         // open its own loop runs, not this one.)
         if (IsInput(message))
             CarryOut(m_life.input(Now()));
+        const bool keyOrMouse = IsKeyOrMouse(message);
+        m_answering += keyOrMouse;
         // Tab and Shift+Tab move between the controls, as in a dialog.
-        if (m_mainForm && ::IsDialogMessageW(m_mainForm, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        if (!m_mainForm || !::IsDialogMessageW(m_mainForm, &message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        m_answering -= keyOrMouse;
     }
     return got < 0 ? 1 : static_cast<int>(message.wParam);
 }

@@ -83,6 +83,10 @@ private:
     static long long Now();
     // A key or a click that reaches the main window or one of its controls.
     bool IsInput(const MSG &message) const;
+    // Whether a key or mouse message of the person's is for the main window
+    // (its release, the click it makes, included): a box asked for while it
+    // is handled answers it.
+    bool IsKeyOrMouse(const MSG &message) const;
 
     void Ask(rules::Box kind, const std::wstring &text);
     // Does what the rule answered.
@@ -100,4 +104,5 @@ private:
     std::optional<rules::Box> m_onScreen; // the box whose MessageBoxW has not returned
     std::optional<Box> m_after; // named by the rule while that box was still closing
     bool m_asksAttention = false;
+    int m_answering = 0; // a key or click of the person's is being handled
 };

@@ -89,6 +89,8 @@ protected:
             s_current->onTick();
             return 0;
         }
+        if (message == WM_KEYDOWN && s_current && s_current->onKey)
+            s_current->onKey(wParam);
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
@@ -134,6 +136,7 @@ protected:
     HHOOK m_hook = nullptr;
     std::function<void(HWND)> onBox;
     std::function<void()> onTick; // the owner's timer, set by a test
+    std::function<void(WPARAM)> onKey; // a key that reaches the owner window
 };
 
 // Runs this thread's messages for `ms` milliseconds, as the main loop does:
@@ -313,6 +316,41 @@ TEST_F(Boxes, ANoticeWaitsWhileThePersonTypesInTheMainWindow)
     EXPECT_EQ(shownAtKey, kKeys) << "the notice opened while the person was typing";
     EXPECT_GE(shownAfter, rules::kQuietTime) << "the notice showed before the person had paused";
     EXPECT_LT(shownAfter, rules::kQuietTime + 2000);
+}
+
+// An error that answers the person's own key (a failed Send, a refused
+// period) shows at once, though they were typing: it is what they wait for.
+TEST_F(Boxes, AnErrorThatAnswersAKeyShowsAtOnce)
+{
+    int keys = 0;
+    ULONGLONG pressed = 0;
+    long long shownAfter = -1; // ms after the key it answers
+    onTick = [&] {
+        if (keys == 4) {
+            if (::GetTickCount64() - pressed > 8000)
+                ::PostQuitMessage(1); // no box ever showed
+            return;
+        }
+        ++keys;
+        ::PostMessageW(m_owner, WM_KEYDOWN, keys == 4 ? 'B' : 'A', 1);
+    };
+    onKey = [&](WPARAM key) {
+        if (key != 'B')
+            return;
+        pressed = ::GetTickCount64();
+        m_application.ShowError(L"Socket Error # 10051\r\nNetwork is unreachable");
+    };
+    onBox = [&](HWND window) {
+        shownAfter = static_cast<long long>(::GetTickCount64() - pressed);
+        pressOk(window);
+        ::PostQuitMessage(0);
+    };
+    m_application.EndQuietTime();
+    ::SetTimer(m_owner, 1, 250, nullptr);
+    m_application.Run();
+    ::KillTimer(m_owner, 1);
+    ASSERT_GE(shownAfter, 0) << "the error box never showed";
+    EXPECT_LT(shownAfter, 1000) << "the error that answered the key waited for the person to pause";
 }
 
 // The process's private bytes (its commit charge, which Windows counts as
