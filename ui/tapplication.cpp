@@ -231,6 +231,37 @@ void TApplication::focusMoved(QWindow *focus)
         m_lastFocus = focus;
 }
 
+bool TApplication::formHasKeyboard(const QObject *receiver, const QEvent *event) const
+{
+    // focusMoved() closes a box once Qt has seen the keyboard go from it to
+    // the window. But Qt hands on the keyboard only when the compositor has
+    // answered a round trip, and takes every move before that answer as one:
+    // when the compositor gives the box the keyboard and takes it away again
+    // within that time (KWin 6 minimising a box as it maps, or any box that
+    // is minimised while lanwake is slow to read), Qt's focus stays on the
+    // window throughout, and the box that is out of sight would take the
+    // window's next key. So, on Wayland, a press that is the window's own
+    // closes the box first: a key (the compositor sends keys only to the
+    // window with the keyboard, whatever Qt has yet to hand on), or a click
+    // or touch while Qt's focus is on the window.
+    if (!m_form || !event->spontaneous() || platformName() != QLatin1String("wayland"))
+        return false;
+    QWindow *form = m_form->windowHandle();
+    const bool forForm = receiver->isWidgetType() ? static_cast<const QWidget *>(receiver)->window() == m_form
+                                                  : receiver->isWindowType() && receiver == form;
+    if (!forForm)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        return focusWindow() == form;
+    default:
+        return false;
+    }
+}
+
 TMessageBox *TApplication::box(QPointer<TMessageBox> &made, QMessageBox::Icon icon)
 {
     if (!made) {
@@ -260,9 +291,13 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     // While a box is open, the other windows take no input. (Input first:
     // other events also come while a box is being destroyed.)
     if (QMessageBox *box = isUserInput(event) ? openBox() : nullptr) {
-        receiver = gatedReceiver(receiver, event, box);
-        if (!receiver)
-            return true;
+        if (formHasKeyboard(receiver, event)) {
+            box->hide();
+        } else {
+            receiver = gatedReceiver(receiver, event, box);
+            if (!receiver)
+                return true;
+        }
     }
     // The handlers catch their own errors (see TForm1): Qt's libraries are
     // built without exceptions, so one that unwinds through them skips their

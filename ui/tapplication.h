@@ -82,6 +82,9 @@ private:
     void showWaitingBox();
     void stateChanged(Qt::ApplicationState state);
     void focusMoved(QWindow *focus);
+    // On Wayland, whether input for `receiver` is a press made where the
+    // seat's keyboard is on the main form, though a box is open.
+    bool formHasKeyboard(const QObject *receiver, const QEvent *event) const;
     static QWindow *windowOf(const QWidget *box);
     bool inFront() const { return !m_behind; }
     TMessageBox *box(QPointer<TMessageBox> &made, QMessageBox::Icon icon);
