@@ -73,6 +73,8 @@ void Boxes::openBoxLeft()
 
 void Boxes::closeAll() { carryOut(m_life.closeAll()); }
 
+QWidget *Boxes::owner() const { return m_owner; }
+
 QMessageBox *Boxes::openBox() const
 {
     const std::optional<rules::Box> open = m_life.open();

@@ -50,6 +50,7 @@ public:
     // The window closes: the open box goes, and none opens again.
     void closeAll();
 
+    QWidget *owner() const;
     // The box that takes the person's input, or null.
     QMessageBox *openBox() const;
     bool isBox(const QWindow *window) const;

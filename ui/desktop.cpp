@@ -4,6 +4,7 @@
 #include "ui/boxes.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -108,6 +109,34 @@ void Desktop::focusMoved(QWindow *focus)
     }
     if (focus)
         m_lastFocus = focus;
+}
+
+bool Desktop::formTakes(const QWidget *form, const QObject *receiver, const QEvent *event) const
+{
+    // focusMoved() closes a box once Qt has seen the keyboard go from it to
+    // the window. But Qt hands on the keyboard only when the compositor has
+    // answered a round trip, and takes every move before that answer as one:
+    // when the compositor gives the box the keyboard and takes it away again
+    // within that time (KWin 6 minimising a box as it maps, or any box that
+    // is minimised while lanwake is slow to read), Qt's focus stays on the
+    // window throughout, and the box that is out of sight would take the
+    // window's next key.
+    if (!form || !event->spontaneous() || !isWayland())
+        return false;
+    const QWindow *window = form->windowHandle();
+    const bool forForm = receiver->isWidgetType() ? static_cast<const QWidget *>(receiver)->window() == form
+                                                  : receiver->isWindowType() && receiver == window;
+    if (!forForm)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        return QGuiApplication::focusWindow() == window;
+    default:
+        return false;
+    }
 }
 
 bool Desktop::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

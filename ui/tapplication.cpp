@@ -93,7 +93,12 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     if (input) {
         // While a box is open, the other windows take no input. (Input
         // first: other events also come while a box is being destroyed.)
-        if (QMessageBox *box = openBox()) {
+        QMessageBox *box = openBox();
+        if (box && m_desktop.formTakes(m_boxes.owner(), receiver, event)) {
+            m_boxes.openBoxLeft();
+            box = nullptr;
+        }
+        if (box) {
             receiver = gatedReceiver(receiver, event, box);
             if (!receiver)
                 return true;

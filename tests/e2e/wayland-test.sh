@@ -79,6 +79,100 @@ stop() {
     wait "$lanwake_pid" 2>/dev/null || true
 }
 
+# -- A box minimised by the compositor, as its title bar's button would:
+# the keyboard goes back to Form1, and no key meant for Form1 goes to the
+# hidden box. The first Space or Return on Stop stops, and no box is left,
+# shown or hidden; and once an error box is minimised, the first Return on
+# Send sends. Space and Return take turns for $LANWAKE_MINIMISE_ROUNDS
+# rounds (2 unless set), each judged on its own: whether the notice keeps
+# the keys can turn on the order in which the compositor's events reach
+# lanwake, which one round may not show.
+hidden_boxes() {
+    views | awk -v pid="$lanwake_pid" '$2 == pid && $NF == "lanwake" && NF == 11 { print $1 }'
+}
+minimised_box_row() {
+    if why=$(compositor_lacks minimise); then
+        echo "SKIPPED: a box minimised by the compositor: $why"
+        return
+    fi
+    start_lanwake
+    keys -k Tab
+    start_repeating 2000
+    round=1
+    rounds=${LANWAKE_MINIMISE_ROUNDS:-2}
+    while [ "$round" -le "$rounds" ]; do
+        key=space
+        [ $((round % 2)) = 1 ] || key=Return
+        wait_for_box
+        within 20 focused "$box" || fail "round $round: the notice does not have the keyboard"
+        minimise_view "$box"
+        within 20 no_box || fail "round $round: the notice still shows once minimised: $(views)"
+        within 20 focused "$window" ||
+            fail "round $round: Form1 did not take the keyboard once the notice was minimised: $(views)"
+        keys -k "$key"
+        listen 1 3
+        sent_nothing || fail "round $round: the first $key on Stop after the notice was minimised did not stop"
+        [ -z "$(hidden_boxes)" ] || fail "round $round: a box is left after Stop, minimised or shown: $(views)"
+        [ "$round" -eq "$rounds" ] || keys -k "$key" # Start again
+        round=$((round + 1))
+    done
+    echo "with the notice minimised, Form1 had the keyboard, and the first Space or Return on Stop stopped, $rounds times of $rounds"
+    stop
+    start_with_error_box
+    minimise_view "$box"
+    within 20 no_box || fail "the error box still shows once minimised: $(views)"
+    within 20 focused "$window" || fail "Form1 did not take the keyboard once the error box was minimised: $(views)"
+    listen 1 3
+    keys -k Return
+    wait "$listener" || fail "the first Return on Send after the error box was minimised sent nothing"
+    [ -z "$(hidden_boxes)" ] || fail "the minimised error box is still there: $(views)"
+    echo "with the error box minimised, the first Return on Send sent"
+    stop
+
+    # A box minimised in the moment the compositor activates it, before
+    # lanwake has read that it has the keyboard, as a box minimised while
+    # lanwake is slow to read reaches lanwake: Qt's focus never leaves
+    # Form1, and Qt never tells that the box had it. The first Space, Return
+    # or click on Stop stops all the same, and no box is left.
+    if why=$(compositor_lacks minimise-on-activation); then
+        echo "SKIPPED: a box minimised as it is activated: $why"
+        return
+    fi
+    . "$lib/form1.sh"
+    click_at() { click_view "$window" "$1" "$2"; }
+    minimised_box() {
+        [ -n "$(views | awk -v pid="$lanwake_pid" '$2 == pid && $NF == "lanwake" && $4 == 0 { print $1 }')" ]
+    }
+    start_lanwake
+    minimise_on_activation "$lanwake_pid" lanwake
+    keys -k Tab
+    start_repeating 2000
+    for press in space Return click; do
+        within 100 minimised_box || fail "no notice was minimised as it was activated: $(views)"
+        within 20 focused "$window" || fail "Form1 does not have the keyboard with the notice minimised: $(views)"
+        if [ "$press" = click ]; then
+            button1
+        else
+            keys -k "$press"
+        fi
+        listen 1 3
+        sent_nothing || fail "the first $press on Stop, the notice minimised as it was activated, did not stop"
+        [ -z "$(hidden_boxes)" ] || fail "a box is left after the $press on Stop, minimised or shown: $(views)"
+        case $press in
+        space | Return) keys -k "$press" ;; # Start again
+        esac
+    done
+    echo "with the notice minimised as it was activated, the first Space, Return or click on Stop stopped"
+    stop
+}
+
+# LANWAKE_WAYLAND_ROW=minimise runs the minimised boxes' rows alone, to try
+# them many times over.
+if [ "${LANWAKE_WAYLAND_ROW:-}" = minimise ]; then
+    minimised_box_row
+    exit 0
+fi
+
 # -- A native client: Tab then Return sends one packet, and shows nothing.
 start_lanwake
 [ "$(view_field "$window" 10)" = io.github.lanwake.Lanwake ] ||
@@ -327,45 +421,7 @@ wait_for_box
 echo "back in lanwake, the first Space on Stop stopped; the notice that waited then showed"
 stop
 
-# -- A box minimised by the compositor, as its title bar's button would:
-# the keyboard goes back to Form1, and no key meant for Form1 goes to the
-# hidden box. The first Space or Return on Stop stops, and no box is left,
-# shown or hidden; and once an error box is minimised, the first Return on
-# Send sends.
-hidden_boxes() {
-    views | awk -v pid="$lanwake_pid" '$2 == pid && $NF == "lanwake" && NF == 11 { print $1 }'
-}
-if why=$(compositor_lacks minimise); then
-    echo "SKIPPED: a box minimised by the compositor: $why"
-else
-    start_lanwake
-    keys -k Tab
-    start_repeating 2000
-    for key in space Return; do
-        wait_for_box
-        within 20 focused "$box" || fail "the notice does not have the keyboard"
-        minimise_view "$box"
-        within 20 no_box || fail "the notice still shows once minimised: $(views)"
-        within 20 focused "$window" || fail "Form1 did not take the keyboard once the notice was minimised: $(views)"
-        keys -k "$key"
-        listen 1 3
-        sent_nothing || fail "the first $key on Stop after the notice was minimised did not stop"
-        [ -z "$(hidden_boxes)" ] || fail "a box is left after Stop, minimised or shown: $(views)"
-        [ "$key" = Return ] || keys -k "$key" # Start again
-    done
-    echo "with the notice minimised, Form1 had the keyboard, and the first Space or Return on Stop stopped"
-    stop
-    start_with_error_box
-    minimise_view "$box"
-    within 20 no_box || fail "the error box still shows once minimised: $(views)"
-    within 20 focused "$window" || fail "Form1 did not take the keyboard once the error box was minimised: $(views)"
-    listen 1 3
-    keys -k Return
-    wait "$listener" || fail "the first Return on Send after the error box was minimised sent nothing"
-    [ -z "$(hidden_boxes)" ] || fail "the minimised error box is still there: $(views)"
-    echo "with the error box minimised, the first Return on Send sent"
-    stop
-fi
+minimised_box_row
 
 # -- The pointer: repeat mode started by clicks, the notice closed by a click
 # on its OK (in the middle of its bottom edge, as in boxes-test.sh), and Stop

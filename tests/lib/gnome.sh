@@ -4,8 +4,8 @@
 # windows and the compositor's own actions through the shell's Eval
 # (gnome-shell.py). Functions only; needs Debian's python3 with its dbus
 # module, and wait.sh and scratch.sh, started. The same functions as
-# tests/lib/sway.sh (see there; gnome-shell lacks nothing they ask for),
-# and:
+# tests/lib/sway.sh (see there; gnome-shell lacks only
+# minimise-on-activation), and:
 #
 #   minimise_view ID       minimises window ID, as its title bar's button
 #                          would
@@ -64,4 +64,12 @@ urgent() {
 # point of the monitor needs a screen cast of it, and so PipeWire), and is
 # seen there before the click.
 click_view() { gnome_py click "$gnome_input" "$@"; }
-compositor_lacks() { return 1; }
+# A handler on the shell's focus-window that minimises the window, as
+# tests/lib/kwin.sh's does, minimised the notice in some runs and left it
+# shown in others: no test can stand on it.
+compositor_lacks() {
+    case $1 in
+    minimise-on-activation) echo "gnome-shell minimises a window in the moment it gives it the focus only at times" ;;
+    *) return 1 ;;
+    esac
+}

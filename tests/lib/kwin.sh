@@ -11,9 +11,16 @@
 #   click_view ID X Y      a click of the left button at X, Y of window ID's
 #                          client area
 #   view_above ID ID2      whether window ID is stacked above window ID2
-#   kwin_script            runs the script on stdin in KWin and prints what
+#   minimise_on_activation PID TITLE
+#                          from now on, minimises each window of process
+#                          PID titled TITLE in the moment KWin activates
+#                          it, before its client has read that it has the
+#                          keyboard
+#   kwin_script [--keep]   runs the script on stdin in KWin and prints what
 #                          it gives out(); the script has window(ID), the
-#                          window of that id, and windows(), all of them
+#                          window of that id, and windows(), all of them.
+#                          With --keep it stays loaded, and what it connects
+#                          to KWin's signals goes on acting, until KWin ends
 #
 # KWin 5 (Debian 12) and KWin 6 (Debian 13) differ in the names scripts
 # use (workspace.clientList and activeClient, then windowList and
@@ -48,6 +55,8 @@ EOF
 
 kwin_script_count=0
 kwin_script() {
+    kwin_keep=
+    [ "${1:-}" != --keep ] || kwin_keep=1
     kwin_script_count=$((kwin_script_count + 1))
     # A name of its own for each script, even from subshells of the same
     # shell, which share the count.
@@ -80,7 +89,7 @@ kwin_script() {
         sleep 0.02
         kwin_waited=$((kwin_waited + 1))
     done
-    kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:"$kwin_token" >/dev/null
+    [ -n "$kwin_keep" ] || kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:"$kwin_token" >/dev/null
     rm -f "$kwin_file"
     sed -n "s/^.*$kwin_token //p" "$LANWAKE_KWIN_LOG" | grep -vx end || true
 }
@@ -117,6 +126,19 @@ kwin_on() {
 focus_view() { kwin_on "$1" 'activate(w);'; }
 close_view() { kwin_on "$1" 'w.closeWindow();'; }
 minimise_view() { kwin_on "$1" 'w.minimized = true;'; }
+# The handler runs as KWin activates the window, before the client is told:
+# the client reads the activation and the minimising together, as a client
+# that is slow to read its events reads a window minimised a moment after it
+# mapped. (KWin 5 names the signal clientActivated.)
+minimise_on_activation() {
+    kwin_script --keep >/dev/null <<EOF
+var activated = workspace.windowActivated || workspace.clientActivated;
+activated.connect(function (w) {
+    if (w && w.pid == $1 && w.caption.replace(/ <[0-9]+>\$/, "") == "$2")
+        w.minimized = true;
+});
+EOF
+}
 compositor_lacks() { return 1; }
 # Marked as asking for attention: what KWin makes of an activation request
 # it does not grant, and what lights up lanwake's task bar entry on Plasma.

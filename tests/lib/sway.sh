@@ -27,13 +27,15 @@
 #   urgent ID              whether window ID is marked as asking for the
 #                          person's attention (sway's urgent flag)
 #   compositor_lacks WHAT  prints why the compositor cannot do WHAT
-#                          (minimise, click) and succeeds, or fails where it
-#                          can: a test skips what needs it, saying why
+#                          (minimise, minimise-on-activation, click) and
+#                          succeeds, or fails where it can: a test skips
+#                          what needs it, saying why
 #   sway CMD...            a sway command (swaymsg), e.g. "[con_id=5] kill"
 #
 # A library whose compositor can may also have minimise_view ID and
-# click_view ID X Y (a click at X, Y of the window's client area), and
-# view_above ID UNDER (whether window ID is stacked above window UNDER).
+# click_view ID X Y (a click at X, Y of the window's client area),
+# view_above ID UNDER (whether window ID is stacked above window UNDER), and
+# minimise_on_activation PID TITLE (tests/lib/kwin.sh).
 
 require_compositor_tools() { require_tools wtype swaymsg; }
 
@@ -89,10 +91,11 @@ close_view() { sway "[con_id=$1] kill"; }
 place_over() { :; }
 
 # What sway cannot do that the tests ask of a compositor: compositor_lacks
-# WHAT prints why (WHAT: minimise, click), and fails for what it can do.
+# WHAT prints why (WHAT: minimise, minimise-on-activation, click), and fails
+# for what it can do.
 compositor_lacks() {
     case $1 in
-    minimise) echo "sway has no minimised windows" ;;
+    minimise | minimise-on-activation) echo "sway has no minimised windows" ;;
     click) echo "sway's headless seat has no pointer, and wtype no pointer of its own" ;;
     *) return 1 ;;
     esac
