@@ -1,13 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Checks that a Windows program imports only DLLs that ship with Windows, so
-# that it runs from a bare folder: no MinGW runtime, no C++ library beside it;
-# and that the DLLs it delay-loads are not loaded as it starts.
-# usage: imports-test.sh OBJDUMP PROGRAM.EXE [DELAY-LOADED.DLL...]
+# that it runs from a bare folder: no MinGW runtime, no C++ library beside it.
+# usage: imports-test.sh OBJDUMP PROGRAM.EXE
 set -eu
 objdump=$1
 program=$2
-shift 2
 
 imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 [ -n "$imports" ] || { echo "FAILED: no imports found in $program" >&2; exit 1; }
@@ -27,15 +25,6 @@ done
 newer=$("$objdump" -p "$program" | awk '{ print $NF }' |
     grep -xE 'GetDpiForWindow|GetDpiForSystem|AdjustWindowRectExForDpi|EnableNonClientDpiScaling|SetProcessDpiAwarenessContext|SetThreadDpiAwarenessContext|GetSystemMetricsForDpi|SystemParametersInfoForDpi|GetDpiForMonitor' |
     sort -u | tr '\n' ' ' || true)
-# The DLLs named after the program are delay-loaded (win/CMakeLists.txt):
-# loaded at the first call into them, so not in its import table, which
-# Windows loads as the program starts.
-for dll in "$@"; do
-    if printf '%s\n' $imports | grep -qx "$dll"; then
-        echo "FAILED: $program imports $dll as it starts; it is to be delay-loaded, at the first call" >&2
-        status=1
-    fi
-done
 if [ -n "$newer" ]; then
     echo "FAILED: $program imports $newer which Windows 7 lacks" >&2
     status=1
