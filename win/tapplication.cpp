@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr wchar_t kApplicationClass[] = L"lanwake.TApplication";
-constexpr UINT_PTR kWakeTimer = 1; // the rule's one timer
 
 // Windows' own lower case of one character.
 char32_t LowerCase(char32_t c)
@@ -45,9 +43,12 @@ BOOL CALLBACK FindBox(HWND window, LPARAM param)
 
 } // namespace
 
+TApplication *TApplication::s_current = nullptr;
+
 TApplication::TApplication(HINSTANCE instance)
     : m_instance(instance)
 {
+    s_current = this; // the one whose timer runs
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -58,30 +59,14 @@ TApplication::TApplication(HINSTANCE instance)
         path.resize(path.size() * 2);
     }
     m_title = TitleFor(path);
-
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (!::GetClassInfoExW(instance, kApplicationClass, &windowClass)) {
-        windowClass.lpfnWndProc = &TApplication::WindowProc;
-        windowClass.hInstance = instance;
-        windowClass.lpszClassName = kApplicationClass;
-        if (!::RegisterClassExW(&windowClass))
-            throw std::runtime_error("Cannot register the application's window class.");
-    }
-    // A top-level window, as WM_ACTIVATEAPP comes only to those, but never
-    // shown, and with no title: not on the screen, not in the task bar, not
-    // among the windows a program lists by name. (A message-only window
-    // is told nothing of the other programs.)
-    m_window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                 instance, this);
-    if (!m_window)
-        throw std::runtime_error("Cannot create the application's window.");
 }
 
 TApplication::~TApplication()
 {
-    if (m_window)
-        ::DestroyWindow(m_window);
+    if (m_wakeTimer)
+        ::KillTimer(nullptr, m_wakeTimer);
+    if (s_current == this)
+        s_current = nullptr;
 }
 
 std::wstring TApplication::TitleFor(const std::wstring &executablePath)
@@ -128,11 +113,15 @@ void TApplication::CarryOut(const rules::BoxActions &actions)
         CloseOpenBox();
     if (actions.attention)
         Flash(*actions.attention);
+    // The rule's one timer: a thread timer, which every message loop of the
+    // thread delivers, a box's own among them. It runs once for each arming.
+    if (m_wakeTimer)
+        ::KillTimer(nullptr, m_wakeTimer);
+    m_wakeTimer = 0;
     if (actions.wakeIn)
-        ::SetTimer(m_window, kWakeTimer, static_cast<UINT>(std::min<long long>(*actions.wakeIn, USER_TIMER_MAXIMUM)),
-                   nullptr);
-    else
-        ::KillTimer(m_window, kWakeTimer);
+        m_wakeTimer = ::SetTimer(nullptr, 0,
+                                 static_cast<UINT>(std::min<long long>(*actions.wakeIn, USER_TIMER_MAXIMUM)),
+                                 &TApplication::WakeTimer);
     if (actions.show) {
         Box box{*actions.show, Wide(actions.text)};
         if (m_onScreen)
@@ -243,39 +232,25 @@ bool TApplication::IsKeyOrMouse(const MSG &message) const
            (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void TApplication::ActivateApp(bool active)
 {
-    if (message == WM_NCCREATE) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA,
-                            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
-    } else if (message == WM_NCDESTROY) {
-        if (auto *application = reinterpret_cast<TApplication *>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
-            application->m_window = nullptr;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    }
-    auto *application = reinterpret_cast<TApplication *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!application)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    switch (message) {
-    case WM_ACTIVATEAPP:
-        // Sent to every top-level window of the thread, this hidden one
-        // too, when another program's window is activated (under Wine,
-        // also when the X server's focus goes to a Linux program), and when
-        // one of lanwake's is again. The rule is told of each change once.
-        if (wParam && !application->m_life.inFront())
-            application->CarryOut(application->m_life.cameBack(Now()));
-        else if (!wParam && application->m_life.inFront())
-            application->CarryOut(application->m_life.leftFront(Now()));
-        return 0;
-    case WM_TIMER:
-        if (wParam != kWakeTimer)
-            break;
-        // The rule's timer runs once for each arming.
-        ::KillTimer(window, kWakeTimer);
-        application->CarryOut(application->m_life.wake(Now()));
-        return 0;
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
+    // Told when another program's window is activated (under Wine, also
+    // when the X server's focus goes to a Linux program), and when one of
+    // lanwake's is again. The rule is told of each change once.
+    if (active && !m_life.inFront())
+        CarryOut(m_life.cameBack(Now()));
+    else if (!active && m_life.inFront())
+        CarryOut(m_life.leftFront(Now()));
+}
+
+void CALLBACK TApplication::WakeTimer(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    TApplication *application = s_current;
+    if (!application || timer != application->m_wakeTimer)
+        return;
+    ::KillTimer(nullptr, timer);
+    application->m_wakeTimer = 0;
+    application->CarryOut(application->m_life.wake(Now()));
 }
 
 int TApplication::Run()

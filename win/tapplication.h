@@ -25,10 +25,11 @@
 // a message box's text can't change: a box that gives way is closed, and
 // the rule names the next once the application tells it that box has gone.
 //
-// A hidden window of the application's, never shown, is told when another
-// program comes to the front and when lanwake does again (WM_ACTIVATEAPP),
-// and carries the rule's one timer. Attention is asked for by flashing the
-// main window's task bar button until it is in front (FlashWindowEx).
+// The main window passes on what Windows tells every top-level window of
+// the thread when another program comes to the front and when lanwake does
+// again (WM_ACTIVATEAPP); the rule's one timer is a thread timer. Attention
+// is asked for by flashing the main window's task bar button until it is in
+// front (FlashWindowEx).
 class TApplication {
 public:
     explicit TApplication(HINSTANCE instance);
@@ -61,10 +62,12 @@ public:
     // program's exit status.
     int Run();
 
+    // WM_ACTIVATEAPP, which the main window passes on: another program's
+    // window was activated (false), or one of lanwake's (true).
+    void ActivateApp(bool active);
+
     // What the rule knows, for tests.
     const rules::BoxLife &Boxes() const { return m_life; }
-    // The hidden window that WM_ACTIVATEAPP and the rule's timer come to.
-    HWND Handle() const { return m_window; }
     // Whether the main window's task bar button was last asked to flash
     // (Wine shows nothing of it on the X server, so tests read it here).
     bool AsksAttention() const { return m_asksAttention; }
@@ -78,7 +81,7 @@ private:
         std::wstring text;
     };
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK WakeTimer(HWND, UINT, UINT_PTR timer, DWORD);
     // Milliseconds on the rule's clock.
     static long long Now();
     // A key or a click that reaches the main window or one of its controls.
@@ -99,7 +102,8 @@ private:
     HINSTANCE m_instance;
     std::wstring m_title;
     HWND m_mainForm = nullptr;
-    HWND m_window = nullptr;
+    UINT_PTR m_wakeTimer = 0; // the rule's timer, while armed
+    static TApplication *s_current; // the application whose timer runs
     rules::BoxLife m_life{rules::BoxAbilities{.textInPlace = false}};
     std::optional<rules::Box> m_onScreen; // the box whose MessageBoxW has not returned
     std::optional<Box> m_after; // named by the rule while that box was still closing

@@ -143,6 +143,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         OnActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
+    case WM_ACTIVATEAPP:
+        // Another program in front, or lanwake again: the boxes' business.
+        m_application.ActivateApp(wParam != FALSE);
+        return 0;
     case WM_SETFOCUS:
         OnSetFocus();
         return 0;

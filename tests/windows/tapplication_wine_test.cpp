@@ -91,6 +91,10 @@ protected:
         }
         if (message == WM_KEYDOWN && s_current && s_current->onKey)
             s_current->onKey(wParam);
+        if (message == WM_ACTIVATEAPP && s_current) { // as Form1 passes it on
+            s_current->m_application.ActivateApp(wParam != FALSE);
+            return 0;
+        }
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
@@ -254,7 +258,7 @@ TEST_F(Boxes, WhileAnotherProgramIsInFrontABoxWaitsAndAttentionIsAsked)
         shown.emplace_back(boxes[0].icon ? L'e' : L'n', static_cast<long long>(::GetTickCount64() - back));
         pressOk(window);
     };
-    ::SendMessageW(m_application.Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    ::SendMessageW(m_owner, WM_ACTIVATEAPP, FALSE, 0);
     m_application.ShowNotice(L"p");
     EXPECT_TRUE(m_application.AsksAttention()) << "a box waits and no attention is asked";
     m_application.ShowError(L"Socket Error # 10051\r\nUnreachable");
@@ -265,7 +269,7 @@ TEST_F(Boxes, WhileAnotherProgramIsInFrontABoxWaitsAndAttentionIsAsked)
     EXPECT_TRUE(::IsWindowEnabled(m_owner)) << "the owner takes no input while a box waits";
 
     back = ::GetTickCount64();
-    ::SendMessageW(m_application.Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    ::SendMessageW(m_owner, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_FALSE(m_application.AsksAttention()) << "back in front, the task bar button still flashes";
     runMessagesFor(rules::kQuietTime + 1000);
     ASSERT_EQ(shown.size(), 1u) << "the box that waited did not show, or more than one did";
