@@ -111,7 +111,7 @@ void Desktop::focusMoved(QWindow *focus)
         m_lastFocus = focus;
 }
 
-bool Desktop::formTakes(const QWidget *form, const QObject *receiver, const QEvent *event) const
+bool Desktop::formTakes(const QWidget *form, const QWidget *box, const QObject *receiver, const QEvent *event) const
 {
     // focusMoved() closes a box once Qt has seen the keyboard go from it to
     // the window. But Qt hands on the keyboard only when the compositor has
@@ -121,7 +121,10 @@ bool Desktop::formTakes(const QWidget *form, const QObject *receiver, const QEve
     // is minimised while lanwake is slow to read), Qt's focus stays on the
     // window throughout, and the box that is out of sight would take the
     // window's next key.
-    if (!form || !event->spontaneous() || !isWayland())
+    // Only a box out of sight, though: one that the person sees on the
+    // screen takes the keys that reach the window under it, as on X11
+    // (ui/inputgate.h), so that Return meant for it never presses Stop.
+    if (!form || !event->spontaneous() || !isWayland() || (box->windowHandle() && box->windowHandle()->isExposed()))
         return false;
     const QWindow *window = form->windowHandle();
     const bool forForm = receiver->isWidgetType() ? static_cast<const QWidget *>(receiver)->window() == form

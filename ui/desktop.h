@@ -49,10 +49,11 @@ public:
     void stopAttention();
 
     // On Wayland, whether `event`, for `receiver`, is a press that `form`
-    // takes though a box is open: a key (the compositor sends keys only to
-    // the window with the keyboard, whatever Qt has yet to hand on), or a
-    // click or touch while Qt's focus is on the form. The box is closed.
-    bool formTakes(const QWidget *form, const QObject *receiver, const QEvent *event) const;
+    // takes though `box` is open, out of sight (minimised, which Qt is not
+    // told): a key (the compositor sends keys only to the window with the
+    // keyboard, whatever Qt has yet to hand on), or a click or touch while
+    // Qt's focus is on the form. The box is closed.
+    bool formTakes(const QWidget *form, const QWidget *box, const QObject *receiver, const QEvent *event) const;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

@@ -94,7 +94,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         // While a box is open, the other windows take no input. (Input
         // first: other events also come while a box is being destroyed.)
         QMessageBox *box = openBox();
-        if (box && m_desktop.formTakes(m_boxes.owner(), receiver, event)) {
+        if (box && m_desktop.formTakes(m_boxes.owner(), box, receiver, event)) {
             m_boxes.openBoxLeft();
             box = nullptr;
         }

@@ -139,7 +139,21 @@ activated.connect(function (w) {
 });
 EOF
 }
-compositor_lacks() { return 1; }
+# KWin 5 tells no window that it is out of sight (xdg_toplevel's suspended
+# state, which KWin 6 sends a minimised window): there a box minimised
+# before lanwake read that it had the keyboard looks open and in view to
+# lanwake, whose keys it then takes, as a box in view does. KWin 5 does not
+# minimise a box so by itself; the row is KWin 6's.
+compositor_lacks() {
+    case $1 in
+    minimise-on-activation)
+        major=$(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\)\..*/\2/p')
+        [ "${major:-0}" -ge 6 ] && return 1
+        echo "KWin ${major:-?} tells no window that it is out of sight (xdg_toplevel's suspended state)"
+        ;;
+    *) return 1 ;;
+    esac
+}
 # Marked as asking for attention: what KWin makes of an activation request
 # it does not grant, and what lights up lanwake's task bar entry on Plasma.
 urgent() { [ "$(kwin_on "$1" 'out(w.demandsAttention ? 1 : 0);')" = 1 ]; }
