@@ -33,7 +33,7 @@
 # clients that name none (ANONYMOUS). They listen only in the private
 # XDG_RUNTIME_DIR (0700).
 set -eu
-. "${0%/*}/compositor.sh"
+. "${0%/*}/harness.sh"
 
 # Debian's python3, where python3-dbus puts its module.
 python=/usr/bin/python3
@@ -44,82 +44,46 @@ if ! "$python" -c 'import dbus' 2>/dev/null; then
     exit 77
 fi
 
-runtime_dir gnome
+harness_start gnome
 mkdir "$runtime/home"
-started=
-cleanup() {
-    # The shell first, while its buses are there; then the buses.
-    # shellcheck disable=SC2086 # one word per process
-    stop $started
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 as_uid_1000 "gnome-shell warns of running as root"
 
 # bus NAME TYPE: a bus of its own on $runtime/NAME, which lets in its own
 # user and clients that name none, allows everything and starts nothing.
+# It is there once its socket is.
 bus() {
-    "${0%/*}/private-bus.sh" "$2" "$runtime/$1" --anonymous >"$runtime/$1.log" 2>&1 &
-    started="$! $started"
+    spawn "$1.log" "${0%/*}/private-bus.sh" "$2" "$runtime/$1" --anonymous
+    await "gnome-shell's $2 bus" "$pid" test -S "$runtime/$1"
 }
 bus session-bus session
 bus system-bus system
 session_bus=unix:path=$runtime/session-bus
 
-# failed MESSAGE: ends with status 1, the message and what the compositor
-# and its buses logged.
-failed() {
-    echo "FAILED: $*" >&2
-    for log in "$runtime"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-
-waited=0
-while [ ! -S "$runtime/session-bus" ] || [ ! -S "$runtime/system-bus" ]; do
-    [ "$waited" -lt 100 ] || failed "gnome-shell's D-Bus daemons made no socket in 10 s"
-    sleep 0.1
-    waited=$((waited + 1))
-done
-
 # No GPU here: mutter draws with Mesa's software renderer. Settings in
-# memory: the shell's defaults, and nothing written to its home.
+# memory: the shell's defaults, and nothing written to its home. Stopped
+# first, while its buses are there.
 # shellcheck disable=SC2086 # $as_user is a command line or nothing
-env -u DISPLAY -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" HOME="$runtime/home" \
-    XDG_CONFIG_HOME="$runtime/home/.config" XDG_DATA_HOME="$runtime/home/.local/share" \
+spawn gnome-shell.log env -u DISPLAY -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" \
+    HOME="$runtime/home" XDG_CONFIG_HOME="$runtime/home/.config" XDG_DATA_HOME="$runtime/home/.local/share" \
     XDG_CACHE_HOME="$runtime/home/.cache" XDG_STATE_HOME="$runtime/home/.local/state" \
     DBUS_SESSION_BUS_ADDRESS="$session_bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$runtime/system-bus" \
     GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-    $as_user gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --unsafe-mode \
-    >"$runtime/gnome-shell.log" 2>&1 &
-shell_pid=$!
-started="$shell_pid $started"
+    $as_user gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --unsafe-mode
+shell_pid=$pid
 
 # Ready once the shell has started up and answers on its bus.
-waited=0
-while :; do
-    if ! kill -0 "$shell_pid" 2>/dev/null; then
-        wait "$shell_pid" 2>/dev/null || true
-        started=${started#"$shell_pid "}
-        failed "gnome-shell did not start"
-    fi
-    if DBUS_SESSION_BUS_ADDRESS="$session_bus" "$python" -c '
+answers() {
+    DBUS_SESSION_BUS_ADDRESS="$session_bus" "$python" -c '
 import dbus
 shell = dbus.SessionBus().get_object("org.gnome.Shell", "/org/gnome/Shell")
 done, started = shell.Eval("!Main.layoutManager._startingUp", dbus_interface="org.gnome.Shell")
-raise SystemExit(0 if done and started == "true" else 1)' 2>/dev/null; then
-        break
-    fi
-    [ "$waited" -lt 300 ] || failed "gnome-shell did not answer on its bus in 30 s"
-    sleep 0.1
-    waited=$((waited + 1))
-done
+raise SystemExit(0 if done and started == "true" else 1)'
+}
+await gnome-shell "$shell_pid" answers
 display=$(wayland_socket)
-[ -n "$display" ] || failed "gnome-shell answers but made no Wayland socket"
+[ -n "$display" ] || harness_failed "gnome-shell answers but made no Wayland socket"
 
-run_client gnome-shell "$shell_pid" "$runtime/gnome-shell.log" \
+run_command gnome-shell "$shell_pid" "$runtime/gnome-shell.log" env -u DISPLAY \
     XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$session_bus" \
     LANWAKE_COMPOSITOR=gnome "$@"

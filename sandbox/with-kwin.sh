@@ -25,28 +25,18 @@
 # exec such a file in a user namespace that cannot grant it, as a sandbox's
 # is: so a copy of it without the capability runs, which KWin does without.
 set -eu
-. "${0%/*}/compositor.sh"
+. "${0%/*}/harness.sh"
 
 require_tool kwin_wayland kwin-wayland
 require_tool dbus-daemon dbus-daemon
 require_tool dbus-send dbus-bin
 
-runtime_dir kwin
-kwin_pid=
-bus_pid=
-cleanup() {
-    # shellcheck disable=SC2086 # one word per process
-    stop $kwin_pid $bus_pid
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+harness_start kwin
 
 # The session bus: the caller's never, and no service started on demand
 # (nothing of Plasma's but KWin is wanted, and nothing may outlive the test).
 bus=unix:path=$runtime/bus
-"${0%/*}/private-bus.sh" session "$runtime/bus" >"$runtime/bus.log" 2>&1 &
-bus_pid=$!
+spawn bus.log "${0%/*}/private-bus.sh" session "$runtime/bus"
 
 cp "$(command -v kwin_wayland)" "$runtime/kwin_wayland"
 # Nothing but the compositor: no screen locker, no global shortcuts, no
@@ -57,43 +47,24 @@ if "$runtime/kwin_wayland" --help 2>/dev/null | grep -q -- --no-kactivities; the
 fi
 # KWin writes its settings (kwinrc, its shortcuts) into its home: one of
 # its own, so that even run by hand it leaves the caller's as it was.
+# Stopped before its bus.
 mkdir "$runtime/home"
 # shellcheck disable=SC2086 # $flags is one word per flag
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
-    HOME="$runtime/home" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$bus" \
+spawn kwin.log env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+    -u XDG_STATE_HOME HOME="$runtime/home" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$bus" \
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q XKB_DEFAULT_LAYOUT=us \
-    "$runtime/kwin_wayland" $flags --socket wayland-kwin >"$runtime/log" 2>&1 &
-kwin_pid=$!
+    "$runtime/kwin_wayland" $flags --socket wayland-kwin
+kwin_pid=$pid
 
 # Ready once it owns its name on the bus (by then its scripting is there)
 # and its Wayland socket is made.
-waited=0
-while :; do
-    if ! kill -0 "$kwin_pid" 2>/dev/null; then
-        wait "$kwin_pid" 2>/dev/null || true
-        kwin_pid=
-        echo "FAILED: kwin_wayland did not start:" >&2
-        cat "$runtime/log" >&2
-        exit 1
-    fi
-    if DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner string:org.kde.KWin 2>/dev/null | grep -q 'boolean true'; then
-        break
-    fi
-    if [ "$waited" -ge 300 ]; then
-        echo "FAILED: kwin_wayland took no name on its bus in 30 s:" >&2
-        cat "$runtime/log" "$runtime/bus.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
-if ! [ -S "$runtime/wayland-kwin" ]; then
-    echo "FAILED: kwin_wayland answers but made no Wayland socket:" >&2
-    cat "$runtime/log" >&2
-    exit 1
-fi
+answers() {
+    DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.KWin | grep -q 'boolean true'
+}
+await kwin_wayland "$kwin_pid" answers
+[ -S "$runtime/wayland-kwin" ] || harness_failed "kwin_wayland answers but made no Wayland socket"
 
-run_client kwin_wayland "$kwin_pid" "$runtime/log" \
+run_command kwin_wayland "$kwin_pid" "$runtime/kwin.log" env -u DISPLAY \
     XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-kwin DBUS_SESSION_BUS_ADDRESS="$bus" \
-    LANWAKE_KWIN_LOG="$runtime/log" LANWAKE_COMPOSITOR=kwin "$@"
+    LANWAKE_KWIN_LOG="$runtime/kwin.log" LANWAKE_COMPOSITOR=kwin "$@"

@@ -22,68 +22,40 @@
 # the caller, in the caller's network namespace, and its sockets are the
 # caller's files.
 set -eu
-. "${0%/*}/compositor.sh"
+. "${0%/*}/harness.sh"
 
 require_tool sway sway
 require_tool swaymsg sway
 
-runtime_dir sway
-sway_pid=
-cleanup() {
-    # shellcheck disable=SC2086 # one word, or none
-    stop $sway_pid
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+harness_start sway
 
 # The output is as large as the Xvfb screen the X tests use. Nothing but the
 # compositor's own: no bar, no wallpaper, no Xwayland, no idle daemon.
-cat >"$runtime/config" <<'EOF'
+cat >"$runtime/config" <<'CONFIG'
 xwayland disable
 output HEADLESS-1 mode 1280x800 position 0 0
-EOF
+CONFIG
 
 as_uid_1000 "sway refuses root"
 
 # No GPU here: wlroots draws with pixman.
 # shellcheck disable=SC2086 # $as_user is a command line or nothing
-env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK XDG_RUNTIME_DIR="$runtime" \
+spawn sway.log env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    $as_user sway --config "$runtime/config" >"$runtime/log" 2>&1 &
-sway_pid=$!
+    $as_user sway --config "$runtime/config"
+sway_pid=$pid
 
 # Ready once its IPC answers; its Wayland socket is there by then.
-socket=
-waited=0
-while :; do
-    if ! kill -0 "$sway_pid" 2>/dev/null; then
-        wait "$sway_pid" 2>/dev/null || true
-        sway_pid=
-        echo "FAILED: sway did not start:" >&2
-        cat "$runtime/log" >&2
-        exit 1
-    fi
+answers() {
+    socket=
     for candidate in "$runtime"/sway-ipc.*.sock; do
         [ -S "$candidate" ] && socket=$candidate
     done
-    if [ -n "$socket" ] && SWAYSOCK=$socket swaymsg -t get_version >/dev/null 2>&1; then
-        break
-    fi
-    if [ "$waited" -ge 300 ]; then
-        echo "FAILED: sway takes no client in 30 s:" >&2
-        cat "$runtime/log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
+    [ -n "$socket" ] && SWAYSOCK=$socket swaymsg -t get_version >/dev/null 2>&1
+}
+await sway "$sway_pid" answers
 display=$(wayland_socket)
-if [ -z "$display" ]; then
-    echo "FAILED: sway answers but made no Wayland socket:" >&2
-    cat "$runtime/log" >&2
-    exit 1
-fi
+[ -n "$display" ] || harness_failed "sway answers but made no Wayland socket"
 
-run_client sway "$sway_pid" "$runtime/log" \
+run_command sway "$sway_pid" "$runtime/sway.log" env -u DISPLAY \
     XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$display" SWAYSOCK="$socket" LANWAKE_COMPOSITOR=sway "$@"

@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to an Xvfb server of its own, on the first
 # free display number from :10, and stops that server afterwards. Exits with
-# the command's status, or 77 (skipped) when Xvfb is missing or will not start.
+# the command's status; 77 (skipped), with the reason, where Xvfb or
+# xdpyinfo is not installed; 1 where Xvfb is there and fails: it does not
+# start or takes no client in 30 s. A broken server is a failure, never a
+# skip.
 #
 #   with-xvfb.sh CMD...
 #
@@ -10,23 +13,12 @@
 # this script inside sandbox/in-netns.sh, not the other way round, so that
 # the server and its clients share the namespace (and its abstract sockets).
 set -eu
+. "${0%/*}/harness.sh"
 
-if ! command -v Xvfb >/dev/null || ! command -v xdpyinfo >/dev/null; then
-    echo "SKIPPED: Xvfb (package xvfb) and xdpyinfo (package x11-utils) are needed" >&2
-    exit 77
-fi
+require_tool Xvfb xvfb
+require_tool xdpyinfo x11-utils
 
-dir=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+harness_start xvfb
 
 # Each server listens on its abstract socket alone (-nolisten unix), which
 # belongs to this network namespace: the socket file in /tmp/.X11-unix is
@@ -48,44 +40,24 @@ trap 'exit 130' INT TERM HUP
 # open display"). The readiness check below is such a short-lived client,
 # and a test may start the program under test several times in a row:
 # each of them could find the server resetting.
-ready() {
+answers() {
     DISPLAY=:$display xdpyinfo >/dev/null 2>&1
 }
 display=10
 while :; do
     # 24-bit colour, as on an ordinary desktop.
-    Xvfb ":$display" -noreset -nolisten tcp -nolisten unix -screen 0 1280x800x24 2>"$dir/log" &
-    xvfb_pid=$!
-    waited=0
-    until ready; do
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        if [ "$waited" -ge 300 ]; then
-            echo "SKIPPED: Xvfb on :$display takes no client in 30 s:" >&2
-            cat "$dir/log" >&2
-            exit 77
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    # Still running: the loop ended because a client got through.
-    kill -0 "$xvfb_pid" 2>/dev/null && break
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
+    spawn xvfb.log Xvfb ":$display" -noreset -nolisten tcp -nolisten unix -screen 0 1280x800x24
+    xvfb_pid=$pid
+    result=0
+    wait_ready "$xvfb_pid" answers || result=$?
+    [ "$result" -ne 0 ] || break
+    [ "$result" -ne 2 ] || harness_failed "Xvfb on :$display started but did not answer in $ready_seconds s"
     # Another server holds the number (its lock, or its socket here): next.
-    if ! grep -q -e "already active" -e "lock file" -e "listening sockets" "$dir/log" ||
+    if ! grep -q -e "already active" -e "lock file" -e "listening sockets" "$runtime/xvfb.log" ||
         [ "$display" -ge 200 ]; then
-        echo "SKIPPED: Xvfb did not start:" >&2
-        cat "$dir/log" >&2
-        exit 77
+        harness_failed "Xvfb did not start"
     fi
     display=$((display + 1))
 done
 
-status=0
-DISPLAY=:$display "$@" || status=$?
-# A server that died under the command is why its clients failed: say so.
-if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "with-xvfb.sh: Xvfb on :$display ended while the command ran:" >&2
-    cat "$dir/log" >&2
-fi
-exit "$status"
+run_command "Xvfb on :$display" "$xvfb_pid" "$runtime/xvfb.log" env DISPLAY=":$display" "$@"

@@ -208,9 +208,17 @@ stop
 # -- A click that comes right behind the box's destruction is the window's
 # too, though lanwake reads both at once: it is held (SIGSTOP) while the
 # notice is destroyed and Stop clicked, as a busy or slow lanwake would be.
-# Under openbox alone, which leaves the focus to the program: kwin_x11
-# hands it over through the program itself (WM_TAKE_FOCUS), which a held
-# lanwake cannot answer, and once in nine runs the click was lost there.
+# Under openbox alone, which leaves the focus to the program. Under
+# kwin_x11 the row is an expected skip: KWin, not held, hands the focus to
+# Form1 as the notice goes (it sets it and sends WM_TAKE_FOCUS, which the
+# held lanwake reads only with the click), and its reaction races the
+# click, which it holds back with its grab on a window it has not yet made
+# active and then lets through. The click was lost once in nine runs of
+# the whole test, and again once in 60 runs of this row alone since the
+# boxes became one rule (KWin 5.27, four Xvfb sessions side by side; none
+# in 15 under openbox beside them): what lanwake read then is not known, so
+# the row would fail there now and then for a cause not shown to be
+# lanwake's. Under mutter the row has not been tried, and is left out too.
 if [ "$wm" = openbox ]; then
     start_lanwake
     start_repeating 3000
@@ -225,6 +233,8 @@ if [ "$wm" = openbox ]; then
     within 20 no_box || fail "the destroyed notice still shows"
     echo "a click on Stop right behind the notice's destruction was Stop's"
     stop
+else
+    echo "skipped under $wm: a click right behind the held lanwake's notice's destruction (see the row's comment)"
 fi
 
 # -- The keyboard stays the open box's however the focus moved to Form1 under

@@ -104,8 +104,9 @@ wine_here() {
 # prints it, and prints what it printed. Such a read always prints
 # something; under load a Wine process now and then ends at once with
 # nothing on its output, which says nothing of what it was to read. So a
-# read that fails or prints nothing is made again, twice at most, saying
-# so; the third fails with the program's status and its error output.
+# read that fails or prints nothing is made again, twice at most, each time
+# saying so on the test's output; the third fails with the program's status
+# and its error output, and the read returns 1.
 wine_read() {
     read_tries=0
     while :; do
@@ -116,7 +117,12 @@ wine_read() {
             return 0
         fi
         read_tries=$((read_tries + 1))
-        echo "$(basename "$0"): $* ended with status $read_status, having printed $(printf '%s' "$read_out" | wc -c) bytes: $(cat "$wine_dir/read.err")" >&2
+        if [ "$read_tries" -le 2 ]; then
+            read_then="retry: read again ($read_tries of 2)"
+        else
+            read_then="three tries: the read fails"
+        fi
+        echo "$(basename "$0"): $* ended with status $read_status, having printed $(printf '%s' "$read_out" | wc -c) bytes; $read_then. $(cat "$wine_dir/read.err")" >&2
         [ "$read_tries" -le 2 ] || return 1
         sleep 1
     done

@@ -21,4 +21,4 @@ before_cleanup=wine_stop
 # waits on each box that closes for a manager to withdraw it.
 start_openbox
 wine_start
-timeout "${LANWAKE_TEST_TIMEOUT:-240}" "$WINE" "$test_exe" "$@"
+timeout "${LANWAKE_TEST_TIMEOUT:-420}" "$WINE" "$test_exe" "$@"

@@ -398,15 +398,18 @@ long long kib(SIZE_T after, SIZE_T before)
 // private bytes by one page. The heap bound lets through less than 9 bytes a
 // box; the private bytes move in pages, and get a few. Wine itself now and
 // then takes private memory once, outside the heaps, on a loaded machine
-// (1.7 MiB once under Wine 10, the heaps within 4.4 KiB): memory that lasts
-// grows again with every 2,000 boxes, so where the private bytes grew past
-// their bound, a second 2,000 boxes must keep within it.
+// (1.7 MiB once under Wine 10, the heaps within 4.4 KiB). So 2,000 boxes
+// run twice, and each time is judged, its figures printed: memory that
+// lasts grows again with every 2,000 boxes, so the heaps keep within their
+// bound both times, and the private bytes both times but one, where they
+// may grow once, by no more than kOneOffBoundKiB.
 TEST_F(Boxes, OpeningAndClosingThemCostsNoLastingMemory)
 {
     constexpr int kRounds = 1000; // two boxes each
     constexpr int kSettled = 50;
     constexpr long long kHeapBoundKiB = 16;
     constexpr long long kPrivateBoundKiB = 64;
+    constexpr long long kOneOffBoundKiB = 4096;
 
     int notices = 0;
     int errors = 0;
@@ -440,20 +443,26 @@ TEST_F(Boxes, OpeningAndClosingThemCostsNoLastingMemory)
                     static_cast<long long>(end.heapBytes) - static_cast<long long>(settled.heapBytes));
         return end;
     };
-    int ran = kRounds;
-    Usage end = rounds(1, kRounds);
+    const Usage firstEnd = rounds(1, kRounds);
     ASSERT_GT(settled.privateBytes, 0u) << "the system reports no private bytes";
     ASSERT_GT(settled.heapBytes, 0u) << "the heaps could not be walked";
-    EXPECT_LE(kib(end.heapBytes, settled.heapBytes), kHeapBoundKiB);
-    if (kib(end.privateBytes, settled.privateBytes) > kPrivateBoundKiB) {
-        settled = end;
-        end = rounds(kRounds + 1, 2 * kRounds);
-        ran = 2 * kRounds;
-    }
-    EXPECT_EQ(notices, ran);
-    EXPECT_EQ(errors, ran);
-    EXPECT_LE(kib(end.heapBytes, settled.heapBytes), kHeapBoundKiB);
-    EXPECT_LE(kib(end.privateBytes, settled.privateBytes), kPrivateBoundKiB);
+    const long long firstHeapKiB = kib(firstEnd.heapBytes, settled.heapBytes);
+    const long long firstPrivateKiB = kib(firstEnd.privateBytes, settled.privateBytes);
+    settled = firstEnd;
+    const Usage secondEnd = rounds(kRounds + 1, 2 * kRounds);
+    const long long secondHeapKiB = kib(secondEnd.heapBytes, settled.heapBytes);
+    const long long secondPrivateKiB = kib(secondEnd.privateBytes, settled.privateBytes);
+
+    EXPECT_EQ(notices, 2 * kRounds);
+    EXPECT_EQ(errors, 2 * kRounds);
+    EXPECT_LE(firstHeapKiB, kHeapBoundKiB) << "the heaps grew over the first 2,000 boxes";
+    EXPECT_LE(secondHeapKiB, kHeapBoundKiB) << "the heaps grew over the second 2,000 boxes";
+    EXPECT_LE(std::min(firstPrivateKiB, secondPrivateKiB), kPrivateBoundKiB)
+        << "the private bytes grew by " << firstPrivateKiB << " KiB over the first 2,000 boxes and by "
+        << secondPrivateKiB << " KiB over the second: memory that lasts";
+    EXPECT_LE(std::max(firstPrivateKiB, secondPrivateKiB), kOneOffBoundKiB)
+        << "the private bytes grew by " << firstPrivateKiB << " KiB over the first 2,000 boxes and by "
+        << secondPrivateKiB << " KiB over the second: more than Wine takes once";
 }
 
 } // namespace

@@ -92,14 +92,19 @@ click_at() {
 # type_over ID TEXT. Keys reach Wine's window through the X server, and
 # once in a while one is lost there (seen once: Edit1 then held a text of
 # another length), which is the harness's fault, not the window's: so what
-# the control says is checked, and the text typed again once.
+# the control says is checked, and the text typed again, saying so. Once in
+# a run at most: a key lost twice is more than the X server loses, and the
+# test fails.
+retypes=0
 type_over() {
-    for _ in 1 2; do
+    while :; do
         xdotool key End shift+Home && xdotool type --delay 20 "$2"
         within 20 says "$1" "$2" && return 0
-        echo "typing $2 into control $1 left it saying $(caption "$1")" >>"$dir/typing.log"
+        [ "$retypes" -lt 1 ] ||
+            fail "control $1 says $(caption "$1") after typing $2, and a text was typed again once already in this run"
+        retypes=$((retypes + 1))
+        echo "retry: typing $2 into control $1 left it saying $(caption "$1"); typed again (once in a run at most)"
     done
-    fail "control $1 says $(caption "$1") after typing $2 twice"
 }
 
 # Presses OK on the open box, as a user would.
