@@ -25,6 +25,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
 . "$lib/wine.sh"
+. "$lib/winprobe.sh"
 . "$lib/wire.sh"
 require_netns
 require_tools xdotool xprop xev openbox
@@ -36,31 +37,6 @@ stop_wine() {
 }
 before_cleanup=stop_wine
 
-# winprobe, started once and asked one command at a time (as in
-# window-wine-test.sh).
-probe_start() {
-    mkfifo "$dir/probe.in" "$dir/probe.out"
-    "$WINE" "$winprobe" serve <"$dir/probe.in" >"$dir/probe.out" 2>>"$dir/probe.log" &
-    pids="$pids $!"
-    exec 3>"$dir/probe.in" 4<"$dir/probe.out"
-}
-probe_stop() { exec 3>&- 4<&-; }
-probe() {
-    echo "$*" >&3
-    while IFS= read -r line <&4; do
-        [ "$line" = end ] && return 0
-        printf '%s\n' "$line"
-    done
-    return 1
-}
-boxes() { probe boxes; }
-no_box() { [ -z "$(boxes)" ]; }
-one_box() { [ "$(boxes | wc -l)" -eq 1 ]; }
-control() { probe controls | awk -F '\t' -v id="$1" '$1 == id'; }
-caption() { control "$1" | cut -f 11; }
-says() { [ "$(caption "$1")" = "$2" ]; }
-checked() { [ "$(control "$1" | cut -f 10)" = checked ]; }
-form_active() { probe state | grep -q "active=Form1"; }
 not_active() { ! form_active; }
 # Form1's X window asks for attention (FlashWindowEx, as Wine shows it).
 asks_attention() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; }

@@ -24,6 +24,7 @@ lib=$(cd "$(dirname "$0")/../lib" && pwd)
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
 . "$lib/wine.sh"
+. "$lib/winprobe.sh"
 . "$lib/wire.sh"
 require_netns
 require_tools xdotool xwininfo xprop xmessage openbox
@@ -35,35 +36,11 @@ stop_wine() {
 }
 before_cleanup=stop_wine
 
-# winprobe, started once (probe_start) and asked one command at a time.
-probe_start() {
-    mkfifo "$dir/probe.in" "$dir/probe.out"
-    "$WINE" "$winprobe" serve <"$dir/probe.in" >"$dir/probe.out" 2>>"$dir/probe.log" &
-    pids="$pids $!"
-    exec 3>"$dir/probe.in" 4<"$dir/probe.out"
-}
-probe_stop() { exec 3>&- 4<&-; }
-probe() {
-    echo "$*" >&3
-    while IFS= read -r line <&4; do
-        [ "$line" = end ] && return 0
-        printf '%s\n' "$line"
-    done
-    return 1
-}
-boxes() { probe boxes; }
-no_box() { [ -z "$(boxes)" ]; }
-one_box() { [ "$(boxes | wc -l)" -eq 1 ]; }
-control() { probe controls | awk -F '\t' -v id="$1" '$1 == id'; }
-caption() { control "$1" | cut -f 11; }
 # The program has ended (a zombie until waited for counts as ended).
 ended() {
     state=$(sed -n "s/^State:[[:space:]]*\(.\).*/\1/p" "/proc/$lanwake/status" 2>/dev/null || true)
     [ -z "$state" ] || [ "$state" = Z ]
 }
-says() { [ "$(caption "$1")" = "$2" ]; }
-checked() { [ "$(control "$1" | cut -f 10)" = checked ]; }
-form_active() { probe state | grep -q "active=Form1"; }
 x_focus_on_form1() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
 
