@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWidget>
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(titleFor(QCoreApplication::applicationFilePath())), m_boxes(m_title),
@@ -102,7 +103,11 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
             receiver = gatedReceiver(receiver, event, box);
             if (!receiver)
                 return true;
-        } else if (isPress(event) && receiver->isWidgetType()) {
+        } else if (isPress(event) && receiver->isWidgetType() &&
+                   !m_boxes.isBox(static_cast<QWidget *>(receiver)->window()->windowHandle())) {
+            // The person's key or click in lanwake's window; one that
+            // reaches a box, though the boxes' rule counts it closed (the
+            // window took its keyboard a moment before), is no typing there.
             m_boxes.input();
         }
     }
