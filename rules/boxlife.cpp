@@ -43,6 +43,11 @@ BoxActions BoxLife::ask(Box box, std::u16string text, long long now)
 {
     if (m_ended)
         return {};
+    // A notice in the quiet time is dropped, as in front, whether lanwake
+    // is behind or the person types: the next tick brings another.
+    const std::optional<long long> quiet = sinceQuiet(now);
+    if (box == Box::Notice && !m_waiting && !open() && quiet && *quiet < kQuietTime)
+        return armed({}, now);
     if (!m_inFront || m_waiting || typing(now))
         return armed(askBehind(box, std::move(text)), now);
     return askInFront(box, std::move(text), now);

@@ -26,7 +26,9 @@
 //   its first notice shows a period later. Nor does a box that answers the
 //   press itself wait (answer()): a failed Send shows its error at once.
 // Which box waits is boxStepBehind's table: at most one, an error in a
-// notice's place, the latest error in an earlier one's. A box that is open
+// notice's place, the latest error in an earlier one's. A notice asked for
+// in the quiet time after a box closed is dropped, as in front, rather
+// than kept waiting: the next tick brings another. A box that is open
 // when lanwake leaves the front stays open.
 #pragma once
 
