@@ -17,14 +17,10 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
-    // Whether the window was destroyed: true from the moment its
-    // destruction is read, when goneNow() is emitted. Input that X sent
-    // after the destruction may be read in the same batch and handled
-    // before gone(); a box it belongs to is closed for it already.
-    bool isGone() const { return m_gone; }
-
 signals:
-    // At once, from within the reading of X's events: nothing may be
+    // At once, from within the reading of X's events, so that input X sent
+    // after the destruction, read in the same batch and handled before
+    // gone(), finds the box it belonged to closed already. Nothing may be
     // destroyed here.
     void goneNow();
     // Queued: emitted from the event loop, after the native event is done with.
@@ -32,5 +28,5 @@ signals:
 
 private:
     QPointer<QWidget> m_window;
-    bool m_gone = false;
+    bool m_gone = false; // told once
 };
