@@ -28,7 +28,10 @@ wine_start() {
         echo "SKIPPED: Wine (package wine64) is not installed" >&2
         exit 77
     fi
-    wine_dir=$(mktemp -d)
+    # A prefix holds some 800 MB of Wine's own files (Wine 10), one for
+    # each test that runs at once: in /var/tmp, on disk, since /tmp may be
+    # a tmpfs in memory (Debian 13's default) that a few of them fill.
+    wine_dir=$(mktemp -d /var/tmp/lanwake-wine.XXXXXXXX)
     export WINEPREFIX="$wine_dir/prefix"
     mkdir "$WINEPREFIX"
     export WINEDEBUG=-all
