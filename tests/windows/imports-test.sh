@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Checks that a Windows program imports only DLLs that ship with Windows, so
 # that it runs from a bare folder: no MinGW runtime, no C++ library beside it.
-# usage: imports-test.sh OBJDUMP PROGRAM.EXE
+# And that it does not import the DLLs named after it, which it loads when
+# it first needs them: imported, they load before its window shows.
+# usage: imports-test.sh OBJDUMP PROGRAM.EXE [LOADED-LATER.DLL ...]
 set -eu
 objdump=$1
 program=$2
+shift 2
 
 imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 [ -n "$imports" ] || { echo "FAILED: no imports found in $program" >&2; exit 1; }
@@ -18,6 +21,12 @@ for dll in $imports; do
         status=1
         ;;
     esac
+done
+for later in "$@"; do
+    if printf '%s\n' $imports | grep -qixF "$later"; then
+        echo "FAILED: $program imports $later, which it is to load at its first use" >&2
+        status=1
+    fi
 done
 # lanwake.exe runs on Windows 7: functions Windows gained later are looked
 # up when it runs, never imported, or Windows 7's loader refuses the program.

@@ -117,6 +117,21 @@ if [ -n "$no_network" ]; then
     probe close
     within 150 ended || fail "closing the window with a box open did not end the program"
     echo "the program went on after the error, and ended when its window closed under the box"
+    # Windows Sockets that cannot be loaded: the window starts all the
+    # same, as it loads them at its first send, and that send says no
+    # socket can be had.
+    all_dlls=$WINEDLLOVERRIDES
+    export WINEDLLOVERRIDES="$all_dlls;ws2_32=d"
+    start_lanwake lanwake.exe
+    export WINEDLLOVERRIDES="$all_dlls"
+    button1
+    within 150 one_box || fail "a send without Windows Sockets showed no error box"
+    box=$(boxes)
+    printf "%s\n" "$box" | cut -f 9 | grep -qx 'Cannot allocate socket\.' ||
+        fail "error box text without Windows Sockets: $(printf "%s" "$box" | cut -f 9)"
+    echo "without Windows Sockets the window started, and Send said: Cannot allocate socket."
+    probe close
+    within 150 ended || fail "closing the window with a box open did not end the program"
     exit 0
 fi
 
