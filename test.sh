@@ -16,6 +16,12 @@ need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-
     $WINDOWS_PACKAGES $SIGNING_PACKAGES
 
 jobs=$(nproc)
+# Most tests spend their time waiting at a person's pace (a period, the
+# quiet time, a click held down a moment) and take a tenth of two cores
+# between them: more run at once than there are cores, and no new one
+# starts while the load is above the number of cores (measured: on two
+# cores, the suite with one test a core left them 90 % idle).
+test_jobs=$((jobs + 2))
 
 # The tests run with an empty home of their own, which must stay empty: each
 # test runs in a scratch home (sandbox/own-home.sh), never in the caller's.
@@ -23,7 +29,8 @@ test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
 trap 'exit 130' INT TERM HUP
 run_tests() {
-    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$test_home" ctest "$@"
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$test_home" \
+        ctest --parallel "$test_jobs" --test-load "$jobs" "$@"
 }
 
 echo "== lanwake: build and test"
@@ -34,7 +41,7 @@ echo "== lanwake: build and test"
 # rest) and run the package's own test against its lanwake (package_runs).
 cmake --preset shipped
 cmake --build --preset shipped --parallel "$jobs"
-run_tests --preset shipped --parallel "$jobs"
+run_tests --preset shipped
 
 # Windows: both builds are made and tested under Wine, in network namespaces
 # of their own (tests/lib/wine.sh). The 32-bit one runs under the 32-bit Wine
@@ -45,7 +52,7 @@ for preset in win64 win32; do
     echo "== lanwake for Windows, $preset: build and test"
     cmake --preset "$preset"
     cmake --build --preset "$preset" --parallel "$jobs"
-    run_tests --preset "$preset" --parallel "$jobs"
+    run_tests --preset "$preset"
 done
 
 # The packages just made, made again in another folder on another kind of
@@ -67,7 +74,7 @@ echo "== lanwake: build and test with AddressSanitizer and UndefinedBehaviorSani
 cmake --preset asan
 rm -f build-asan/sanitizer-report.*
 status=0
-cmake --build --preset asan --parallel "$jobs" && run_tests --preset asan --parallel "$jobs" || status=$?
+cmake --build --preset asan --parallel "$jobs" && run_tests --preset asan || status=$?
 if ! scripts/sanitizer-reports.sh build-asan/sanitizer-report; then
     echo "lanwake: the sanitizers reported the faults above" >&2
     status=1
