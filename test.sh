@@ -17,10 +17,10 @@ need_packages $BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev libx11-
 
 jobs=$(nproc)
 # Most tests spend their time waiting at a person's pace (a period, the
-# quiet time, a click held down a moment) and take a tenth of two cores
-# between them: more run at once than there are cores, and no new one
-# starts while the load is above the number of cores (measured: on two
-# cores, the suite with one test a core left them 90 % idle).
+# quiet time, a click held down a moment): on two cores, the suite with one
+# test a core left them 90 % idle. So two more run at once than there are
+# cores, while the load allows: ctest starts no more tests than the load
+# average (rounded up) leaves below that number.
 test_jobs=$((jobs + 2))
 
 # The tests run with an empty home of their own, which must stay empty: each
@@ -30,7 +30,7 @@ trap 'rm -rf "$test_home"' EXIT
 trap 'exit 130' INT TERM HUP
 run_tests() {
     env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$test_home" \
-        ctest --parallel "$test_jobs" --test-load "$jobs" "$@"
+        ctest --parallel "$test_jobs" --test-load "$test_jobs" "$@"
 }
 
 echo "== lanwake: build and test"
