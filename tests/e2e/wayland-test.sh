@@ -26,10 +26,10 @@ fi
 . "$lib/$LANWAKE_COMPOSITOR.sh"
 require_netns
 require_tools python3 ip
-require_compositor_tools
+require_driver_tools
 require_qt_wayland_plugin
 scratch_start
-compositor_start
+driver_start
 
 # Starts lanwake, with the environment given (NAME=VALUE...); sets
 # $lanwake_pid, and $window to its window Form1.
@@ -91,7 +91,7 @@ hidden_boxes() {
     views | awk -v pid="$lanwake_pid" '$2 == pid && $NF == "lanwake" && NF == 11 { print $1 }'
 }
 minimised_box_row() {
-    if why=$(compositor_lacks minimise); then
+    if why=$(driver_lacks minimise); then
         echo "SKIPPED: a box minimised by the compositor: $why"
         return
     fi
@@ -134,7 +134,7 @@ minimised_box_row() {
     # lanwake is slow to read reaches lanwake: Qt's focus never leaves
     # Form1, and Qt never tells that the box had it. The first Space, Return
     # or click on Stop stops all the same, and no box is left.
-    if why=$(compositor_lacks minimise-on-activation); then
+    if why=$(driver_lacks minimise-on-activation); then
         echo "SKIPPED: a box minimised as it is activated: $why"
         return
     fi
@@ -426,7 +426,7 @@ minimised_box_row
 # -- The pointer: repeat mode started by clicks, the notice closed by a click
 # on its OK (in the middle of its bottom edge, as in boxes-test.sh), and Stop
 # clicked, at Form1's places of its controls (tests/lib/form1.sh).
-if why=$(compositor_lacks click); then
+if why=$(driver_lacks click); then
     echo "SKIPPED: clicks: $why"
 else
     . "$lib/form1.sh"
