@@ -6,7 +6,7 @@
 # wire watched. Two seats a person may have:
 #
 # - a keyboard that comes and goes (a Bluetooth keyboard that sleeps, a KVM
-#   switch): no keyboard is held on the seat, as wayland-test.sh holds one,
+#   switch): no keyboard is held on the seat, as desktop-test.sh holds one,
 #   so each run of wtype is a keyboard that comes for its keys and leaves;
 # - no keyboard at all (a touch screen): lanwake is driven through the
 #   accessibility bus (tests/lib/atspi-press.py), and no key is typed.
