@@ -75,14 +75,21 @@ restart_repeating() {
     keys -k Tab -k Tab -M ctrl -k a -m ctrl "$1" -M shift -k Tab -k Tab -m shift -k Return
 }
 
-# Stop, which has the focus, pressed as a person would: clicked where the
-# desktop has a pointer, else the key given.
-press_stop() {
-    if driver_can click; then
+# Button1 (Send, Start or Stop), which has the focus, pressed: clicked
+# (press_button1 click), or by a key (press_button1 KEY). And Stop pressed
+# as a person would: clicked where the desktop has a pointer, else by the
+# key given (press_stop KEY).
+press_button1() {
+    if [ "$1" = click ]; then
         button1
     else
         keys -k "$1"
     fi
+}
+press_stop() {
+    stop_press=$1
+    ! driver_can click || stop_press=click
+    press_button1 "$stop_press"
 }
 
 # Starts lanwake and sends from the keys with the LAN down: the error box
@@ -281,11 +288,7 @@ minimised_box() {
         back_in_front
         within 20 focused "$window" ||
             fail "$press: Form1 did not take the keyboard once the notice was minimised: $(views)"
-        if [ "$press" = click ]; then
-            button1
-        else
-            keys -k "$press"
-        fi
+        press_button1 "$press"
         listen 1 3
         sent_nothing || fail "the first $press on Stop after the notice was minimised did not stop: $(views)"
         within 20 no_hidden_box || fail "$press: a box is left after Stop, minimised or shown: $(views)"
@@ -322,11 +325,7 @@ minimised_on_activation() {
     for press in space Return click; do
         within 100 minimised_notice || fail "no notice was minimised as it was activated: $(views)"
         within 20 focused "$window" || fail "Form1 does not have the keyboard with the notice minimised: $(views)"
-        if [ "$press" = click ]; then
-            button1
-        else
-            keys -k "$press"
-        fi
+        press_button1 "$press"
         listen 1 3
         sent_nothing || fail "the first $press on Stop, the notice minimised as it was activated, did not stop"
         within 20 no_hidden_box || fail "a box is left after the $press on Stop, minimised or shown: $(views)"
@@ -689,13 +688,11 @@ row_late_close() {
         sleep "$close"
         if [ "$how" = click ]; then
             click_ok
-            sleep 0.3
-            button1
         else
             keys -k "$how"
-            sleep 0.3
-            keys -k "$how"
         fi
+        sleep 0.3
+        press_button1 "$how"
         listen 1 $((period / 1000 + 1))
         sent_nothing || fail "period $period ms, notice closed by $how after $close s: Stop 0.3 s later did not stop"
         no_box || fail "period $period ms, notice closed by $how after $close s: a box is open after Stop"
