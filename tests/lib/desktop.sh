@@ -6,8 +6,9 @@
 #
 #   start_lanwake [NAME=VALUE...]
 #                          starts lanwake with that environment on the
-#                          driver's platform; sets $lanwake_pid, and
-#                          $window to its window Form1
+#                          driver's platform, and waits until Form1 has the
+#                          keyboard; sets $lanwake_pid, and $window to its
+#                          window Form1
 #   boxes                  the ids of lanwake's boxes on the screen (its
 #                          windows titled lanwake)
 #   has_box, no_box
@@ -22,10 +23,14 @@
 #                          ($why, the driver's driver_lacks) beside it
 
 # shellcheck disable=SC2154 # $qt_platform is the driver's, $lanwake the script's
+# A new window takes the keyboard a moment after it shows (gnome-shell
+# gives it later than sway): a key that came before went nowhere, one
+# that comes after reaches lanwake behind its news of the keyboard.
 start_lanwake() {
     start lanwake env QT_QPA_PLATFORM="$qt_platform" "$@" "$lanwake"
     lanwake_pid=$pid
     wait_view Form1 20 "$lanwake_pid"
+    within 50 focused "$window" || fail "Form1 did not take the keyboard: $(views)"
 }
 
 boxes() { view_ids "$lanwake_pid" lanwake; }
