@@ -29,7 +29,6 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
-. "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
@@ -48,7 +47,6 @@ fi
 require_netns
 require_tools ip
 require_driver_tools
-[ "$qt_platform" != wayland ] || require_qt_wayland_plugin
 scratch_start
 driver_start
 

@@ -21,7 +21,6 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
-. "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ] || [ "${LANWAKE_COMPOSITOR:-}" != sway ]; then
     echo "$(basename "$0"): run me through sandbox/with-sway.sh" >&2
@@ -31,7 +30,6 @@ fi
 require_netns
 require_tools ip dbus-run-session /usr/libexec/at-spi-bus-launcher
 require_driver_tools
-require_qt_wayland_plugin
 # Debian's python3, where python3-pyatspi puts its module.
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "SKIPPED: pyatspi (package python3-pyatspi) is not installed" >&2

@@ -21,6 +21,7 @@ require_driver_tools() {
         echo "SKIPPED: Python's dbus module (package python3-dbus) is not installed" >&2
         exit 77
     fi
+    require_qt_wayland_plugin
 }
 
 overview_hidden() { [ "$(gnome_eval Main.overview.visible)" = false ]; }

@@ -36,6 +36,7 @@ require_driver_tools() {
         echo "SKIPPED: KWin's Breeze decoration (package kwin-style-breeze) is not installed" >&2
         exit 77
     fi
+    require_qt_wayland_plugin
 }
 
 kwin_call() {

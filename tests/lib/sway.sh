@@ -50,7 +50,10 @@
 # minimise_on_activation PID TITLE (tests/lib/kwin.sh), and what the rows
 # that X11 alone can run need (tests/lib/x11.sh).
 
-require_driver_tools() { require_tools python3 wtype swaymsg; }
+require_driver_tools() {
+    require_tools python3 wtype swaymsg
+    require_qt_wayland_plugin
+}
 
 # A keyboard on the seat for the whole test, as a desktop has: each run of
 # wtype is a keyboard that comes and goes, and the keyboard's focus is what

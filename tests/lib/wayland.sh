@@ -2,11 +2,14 @@
 # What the Wayland compositors' libraries (tests/lib/sway.sh, gnome.sh,
 # kwin.sh) share: lanwake as a native Wayland client, what its own log of
 # Wayland requests tells, and what no Wayland client can be made to do.
-# Functions only; each library sources this. child_window and
+# Functions only; each library sources this, and its require_driver_tools
+# calls require_qt_wayland_plugin (tests/lib/qt-wayland.sh). child_window and
 # attention_requests read the log of the lanwake started with
 # $log_protocol in its environment, $dir/lanwake.log (tests/lib/desktop.sh).
 
 # shellcheck disable=SC2034 # these two are desktop.sh's and the rows'
+. "${lib:?}/qt-wayland.sh"
+
 qt_platform=wayland
 # shellcheck disable=SC2034
 log_protocol=WAYLAND_DEBUG=1
