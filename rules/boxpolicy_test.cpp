@@ -3,7 +3,7 @@
 // be asked for, with and without a box closed just before. The time is
 // passed in, so nothing here waits. The windows' use of it is tested with
 // their real boxes: tests/tapplication_test.cpp on Qt's offscreen platform,
-// tests/windows/tapplication_wine_test.cpp under Wine, tests/e2e/boxes-test.sh
+// tests/windows/tapplication_wine_test.cpp under Wine, tests/e2e/desktop-test.sh
 // with the real binary.
 #include "rules/boxpolicy.h"
 

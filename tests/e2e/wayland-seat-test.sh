@@ -6,7 +6,7 @@
 # wire watched. Two seats a person may have:
 #
 # - a keyboard that comes and goes (a Bluetooth keyboard that sleeps, a KVM
-#   switch): no keyboard is held on the seat, as wayland-test.sh holds one,
+#   switch): no keyboard is held on the seat, as desktop-test.sh holds one,
 #   so each run of wtype is a keyboard that comes for its keys and leaves;
 # - no keyboard at all (a touch screen): lanwake is driven through the
 #   accessibility bus (tests/lib/atspi-press.py), and no key is typed.
@@ -21,7 +21,6 @@ lanwake=$1
 wire_listen=$2
 
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
-. "$lib/qt-wayland.sh"
 . "$lib/require.sh"
 if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ] || [ "${LANWAKE_COMPOSITOR:-}" != sway ]; then
     echo "$(basename "$0"): run me through sandbox/with-sway.sh" >&2
@@ -29,9 +28,8 @@ if [ -z "${WAYLAND_DISPLAY:-}" ] || [ -n "${DISPLAY:-}" ] || [ "${LANWAKE_COMPOS
 fi
 . "$lib/sway.sh"
 require_netns
-require_tools python3 ip dbus-run-session /usr/libexec/at-spi-bus-launcher
-require_compositor_tools
-require_qt_wayland_plugin
+require_tools ip dbus-run-session /usr/libexec/at-spi-bus-launcher
+require_driver_tools
 # Debian's python3, where python3-pyatspi puts its module.
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "SKIPPED: pyatspi (package python3-pyatspi) is not installed" >&2
@@ -44,23 +42,13 @@ fi
 . "$lib/scratch.sh"
 . "$lib/wait.sh"
 . "$lib/wire.sh"
+. "$lib/desktop.sh"
 scratch_start
-# No compositor_start: the seat keeps no keyboard.
+# No driver_start: the seat keeps no keyboard.
 
-start_lanwake() {
-    start lanwake env QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$lanwake"
-    lanwake_pid=$pid
-    wait_view Form1 20 "$lanwake_pid"
-}
+# lanwake, its controls within reach of the accessibility bus.
+start_seat_lanwake() { start_lanwake QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; }
 press() { /usr/bin/python3 "$lib/atspi-press.py" "$lanwake_pid" "$@" || fail "could not press lanwake's controls: $*"; }
-boxes() { view_ids "$lanwake_pid" lanwake; }
-has_box() { [ -n "$(boxes)" ]; }
-no_box() { [ -z "$(boxes)" ]; }
-focused() { [ "$(view_field "$1" 3)" = 1 ]; }
-stop() {
-    kill "$lanwake_pid"
-    wait "$lanwake_pid" 2>/dev/null || true
-}
 
 # Repeat mode at 1000 ms, chosen and started by wtype's keys (keys ARG...)
 # or through the accessibility bus (atspi): a box (the notice, or the error
@@ -82,7 +70,7 @@ box_after_start() {
 
 for seat in "a keyboard that comes and goes" "no keyboard"; do
     # -- Repeat mode at 1000 ms, started with Form1 active: the notice shows.
-    start_lanwake
+    start_seat_lanwake
     within 20 focused "$window" || fail "($seat) Form1 is not active: $(views)"
     if [ "$seat" = "no keyboard" ]; then
         how=atspi
@@ -97,7 +85,7 @@ for seat in "a keyboard that comes and goes" "no keyboard"; do
 
     # -- A tick whose send fails, the LAN down from the start: the error
     # box shows in place of the notice.
-    start_lanwake
+    start_seat_lanwake
     within 20 focused "$window" || fail "($seat) Form1 is not active: $(views)"
     lan_down
     ms=$(box_after_start "$how" "$@")
@@ -112,7 +100,7 @@ done
 # in front while the seat has no keyboard, within the first period of
 # lanwake's repeat mode; then a keyboard comes, and its keys are the other
 # program's. The first tick, a period after Start, finds lanwake behind.
-start_lanwake
+start_seat_lanwake
 before=$(date +%s)
 keys -k Tab -k Tab -k space -k Tab -M ctrl -k a -m ctrl 15000 -M shift -k Tab -k Tab -m shift -k Return
 start other env QT_QPA_PLATFORM=wayland "$lanwake"

@@ -16,11 +16,12 @@
 
 gnome_py() { /usr/bin/python3 "${lib:?}/gnome-shell.py" "$@"; }
 
-require_compositor_tools() {
+require_driver_tools() {
     if ! /usr/bin/python3 -c 'import dbus' 2>/dev/null; then
         echo "SKIPPED: Python's dbus module (package python3-dbus) is not installed" >&2
         exit 77
     fi
+    require_qt_wayland_plugin
 }
 
 overview_hidden() { [ "$(gnome_eval Main.overview.visible)" = false ]; }
@@ -30,7 +31,7 @@ overview_hidden() { [ "$(gnome_eval Main.overview.visible)" = false ]; }
 # starts in the Overview, where no window takes the keyboard: Escape leaves
 # it, as a person would.
 # shellcheck disable=SC2154 # $dir is scratch.sh's
-compositor_start() {
+driver_start() {
     gnome_input=$dir/gnome-input.sock
     start gnome-input /usr/bin/python3 "$lib/gnome-shell.py" input "$gnome_input"
     within 100 test -S "$gnome_input" || fail "no remote desktop session on gnome-shell"
@@ -44,6 +45,7 @@ gnome_eval() { gnome_py eval "$1"; }
 views() { gnome_py views; }
 
 . "${lib:?}/views.sh"
+. "${lib:?}/wayland.sh"
 
 # Keys at a person's pace: each held 30 ms, 30 ms apart, as sway.sh's. The
 # keyboard stays the same through the test, so no key is lost to a new one.
@@ -67,9 +69,9 @@ click_view() { gnome_py click "$gnome_input" "$@"; }
 # A handler on the shell's focus-window that minimises the window, as
 # tests/lib/kwin.sh's does, minimised the notice in some runs and left it
 # shown in others: no test can stand on it.
-compositor_lacks() {
+driver_lacks() {
     case $1 in
     minimise-on-activation) echo "gnome-shell minimises a window in the moment it gives it the focus only at times" ;;
-    *) return 1 ;;
+    *) wayland_lacks "$1" ;;
     esac
 }

@@ -30,12 +30,13 @@
 # KWin draws the title bars of a Plasma desktop with its Breeze decoration;
 # without it, KWin 6 asks Qt to draw its own, inside the window's surface,
 # and no place in the window is where a person would find it on Plasma.
-require_compositor_tools() {
+require_driver_tools() {
     require_tools python3 dbus-send
     if grep -q 'Could not locate decoration plugin' "$LANWAKE_KWIN_LOG"; then
         echo "SKIPPED: KWin's Breeze decoration (package kwin-style-breeze) is not installed" >&2
         exit 77
     fi
+    require_qt_wayland_plugin
 }
 
 kwin_call() {
@@ -43,7 +44,7 @@ kwin_call() {
 }
 
 # Where KWin puts a loaded script's object, read once from a first script.
-compositor_start() {
+driver_start() {
     kwin_script_object=
     kwin_script >/dev/null <<'EOF'
 out("ready");
@@ -111,6 +112,7 @@ EOF
 }
 
 . "${lib:?}/views.sh"
+. "${lib:?}/wayland.sh"
 
 # Keys at a person's pace, as sway.sh's: each held 30 ms, 30 ms apart, and
 # texts typed a character each 30 ms. Every run is the same keyboard of
@@ -144,14 +146,15 @@ EOF
 # before lanwake read that it had the keyboard looks open and in view to
 # lanwake, whose keys it then takes, as a box in view does. KWin 5 does not
 # minimise a box so by itself; the row is KWin 6's.
-compositor_lacks() {
+driver_lacks() {
     case $1 in
     minimise-on-activation)
         major=$(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\)\..*/\2/p')
         [ "${major:-0}" -ge 6 ] && return 1
         echo "KWin ${major:-?} tells no window that it is out of sight (xdg_toplevel's suspended state)"
         ;;
-    *) return 1 ;;
+    close-shortcut) echo "KWin takes its shortcuts through Plasma's kglobalaccel, which is not there" ;;
+    *) wayland_lacks "$1" ;;
     esac
 }
 # Marked as asking for attention: what KWin makes of an activation request

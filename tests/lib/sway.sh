@@ -2,22 +2,26 @@
 # Driving windows on the sway of sandbox/with-sway.sh, as a person would:
 # keys from wtype, the window tree and the compositor's own actions from
 # swaymsg. Functions only; needs python3, and wait.sh and scratch.sh, started.
-# Every compositor's library (tests/lib/$LANWAKE_COMPOSITOR.sh) has the
-# functions down to compositor_lacks, which the Wayland tests use and
-# nothing else.
+# Every desktop's driver (tests/lib/x11.sh, and $LANWAKE_COMPOSITOR.sh on
+# Wayland) has the functions down to driver_lacks, which the rows of
+# tests/e2e/desktop-test.sh use, through tests/lib/desktop.sh, and nothing
+# else.
 #
-#   require_compositor_tools
-#                          skips the test where a tool of this library's is
+#   require_driver_tools   skips the test where a tool of the driver's is
 #                          missing
-#   compositor_start       what the compositor's seat needs for the test,
+#   driver_start           what the desktop's seat needs for the test,
 #                          after scratch_start
+#   qt_platform            Qt's platform for lanwake there (wayland, xcb)
+#   log_protocol           NAME=VALUE for the lanwake whose log
+#                          child_window reads, or nothing
 #   views                  the windows, one line each:
 #                          ID PID FOCUSED VISIBLE FLOATING X Y WIDTH HEIGHT APP_ID TITLE
 #                          (sway-views.py), and what views.sh makes of
 #                          them: view_ids PID TITLE, view_field ID N,
 #                          wait_view TITLE SECONDS PID
-#   keys ARG...            wtype's keys and texts (-k KEY, -M MOD, TEXT...),
-#                          on the window that has the focus
+#   settle_view            what a new window needs before it takes input
+#   keys ARG...            wtype's keys and texts (-k KEY, -M MOD, -m MOD,
+#                          -s MS, TEXT...), on the window that has the focus
 #   focus_view ID          gives window ID the keyboard, as a click on it
 #                          would
 #   close_view ID          closes window ID, as its title bar's close button
@@ -26,28 +30,41 @@
 #                          may overlap (on sway they are tiled side by side)
 #   urgent ID              whether window ID is marked as asking for the
 #                          person's attention (sway's urgent flag)
-#   compositor_lacks WHAT  prints why the compositor cannot do WHAT
-#                          (minimise, minimise-on-activation, click) and
-#                          succeeds, or fails where it can: a test skips
-#                          what needs it, saying why
+#   child_window ID UNDER  whether window ID belongs to window UNDER
+#                          (tests/lib/wayland.sh)
+#   attention_requests LINE
+#                          how often lanwake asked for attention after line
+#                          LINE of its log (tests/lib/wayland.sh)
+#   driver_lacks WHAT      prints why the desktop cannot do WHAT (minimise,
+#                          minimise-on-activation, click, close-shortcut,
+#                          app-id, count-attention, keep-keyboard,
+#                          race-focus, destroy, click-behind-destroy,
+#                          own-place, plain-window) and succeeds, or fails
+#                          where it can: a row skips what needs it, saying
+#                          why
 #   sway CMD...            a sway command (swaymsg), e.g. "[con_id=5] kill"
 #
-# A library whose compositor can may also have minimise_view ID and
+# A driver whose desktop can may also have minimise_view ID and
 # click_view ID X Y (a click at X, Y of the window's client area),
-# view_above ID UNDER (whether window ID is stacked above window UNDER), and
-# minimise_on_activation PID TITLE (tests/lib/kwin.sh).
+# view_above ID UNDER (whether window ID is stacked above window UNDER),
+# minimise_on_activation PID TITLE (tests/lib/kwin.sh), and what the rows
+# that X11 alone can run need (tests/lib/x11.sh).
 
-require_compositor_tools() { require_tools wtype swaymsg; }
+require_driver_tools() {
+    require_tools python3 wtype swaymsg
+    require_qt_wayland_plugin
+}
 
 # A keyboard on the seat for the whole test, as a desktop has: each run of
 # wtype is a keyboard that comes and goes, and the keyboard's focus is what
 # the tests watch and move. (A seat whose keyboard comes and goes, and one
 # with none, are wayland-seat-test.sh's.)
-compositor_start() { start keyboard wtype -s 3600000; }
+driver_start() { start keyboard wtype -s 3600000; }
 
 views() { swaymsg -t get_tree | python3 "${lib:?}/sway-views.py"; }
 
 . "${lib:?}/views.sh"
+. "${lib:?}/wayland.sh"
 
 urgent() {
     swaymsg -t get_tree | python3 -c '
@@ -90,13 +107,13 @@ focus_view() { sway "[con_id=$1] focus"; }
 close_view() { sway "[con_id=$1] kill"; }
 place_over() { :; }
 
-# What sway cannot do that the tests ask of a compositor: compositor_lacks
-# WHAT prints why (WHAT: minimise, minimise-on-activation, click), and fails
-# for what it can do.
-compositor_lacks() {
+# What sway cannot do that the rows ask of a desktop: driver_lacks WHAT
+# prints why, and fails for what it can do.
+driver_lacks() {
     case $1 in
     minimise | minimise-on-activation) echo "sway has no minimised windows" ;;
     click) echo "sway's headless seat has no pointer, and wtype no pointer of its own" ;;
-    *) return 1 ;;
+    close-shortcut) echo "sway's configuration here binds no key to closing a window" ;;
+    *) wayland_lacks "$1" ;;
     esac
 }

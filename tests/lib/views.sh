@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# What every compositor's library (tests/lib/$LANWAKE_COMPOSITOR.sh) builds
+# What every desktop's driver (tests/lib/x11.sh, $LANWAKE_COMPOSITOR.sh) builds
 # on its own views: each library sources this after defining views, whose
 # lines are ID PID FOCUSED VISIBLE FLOATING X Y WIDTH HEIGHT APP_ID TITLE.
 # Functions only; needs wait.sh's within and fail.
@@ -8,7 +8,8 @@
 #                          titled TITLE (the whole title)
 #   view_field ID N        field N of window ID's line
 #   wait_view TITLE SECONDS PID
-#                          waits until one shows; sets $window to its id
+#                          waits until one shows; sets $window to its id,
+#                          once the driver's settle_view has let it settle
 
 view_ids() {
     views | awk -v pid="$1" -v title="$2" '$2 == pid && $4 == 1 {
@@ -24,4 +25,5 @@ wait_view() {
     within $(($2 * 10)) has_view "$1" "$3" ||
         fail "no window titled $1 of process $3 showed within $2 s: $(views)"
     window=$(view_ids "$3" "$1" | head -n 1)
+    settle_view
 }
