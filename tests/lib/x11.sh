@@ -141,10 +141,16 @@ place_over() {
 # window whose WM_HINTS say urgent, or which asked for it).
 urgent() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; }
 
-# Stacked bottom to top in _NET_CLIENT_LIST_STACKING.
+# Stacked bottom to top in _NET_CLIENT_LIST_STACKING, where xprop names
+# the windows in hex and xdotool in decimal: the shell turns one into the
+# other (awk does not everywhere: Debian 13's mawk reads "0x..." as 0).
 view_above() {
-    xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr , '\n' | awk -v id="$1" -v under="$2" '
-        { if ($1 + 0 == id) top = NR; if ($1 + 0 == under) bottom = NR }
+    x11_order=
+    for x11_id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ,); do
+        x11_order="$x11_order $((x11_id))"
+    done
+    printf '%s\n' $x11_order | awk -v id="$1" -v under="$2" '
+        { if ($1 == id) top = NR; if ($1 == under) bottom = NR }
         END { exit !(top && bottom && top > bottom) }'
 }
 
