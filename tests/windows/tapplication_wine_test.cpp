@@ -134,6 +134,17 @@ protected:
             ::DestroyWindow(m_owner);
     }
 
+    // The application's own message loop (Run, which reports the person's
+    // keys to the boxes' rule) from the end of the quiet time, onTick every
+    // 250 ms, until a handler posts WM_QUIT.
+    void runTicking()
+    {
+        m_application.EndQuietTime();
+        ::SetTimer(m_owner, 1, 250, nullptr);
+        m_application.Run();
+        ::KillTimer(m_owner, 1);
+    }
+
     static inline Boxes *s_current = nullptr;
     TApplication m_application{::GetModuleHandleW(nullptr)};
     HWND m_owner = nullptr;
@@ -312,10 +323,7 @@ TEST_F(Boxes, ANoticeWaitsWhileThePersonTypesInTheMainWindow)
         pressOk(window);
         ::PostQuitMessage(0);
     };
-    m_application.EndQuietTime();
-    ::SetTimer(m_owner, 1, 250, nullptr);
-    m_application.Run();
-    ::KillTimer(m_owner, 1);
+    runTicking();
     ASSERT_GE(shownAfter, 0) << "the notice never showed";
     EXPECT_EQ(shownAtKey, kKeys) << "the notice opened while the person was typing";
     EXPECT_GE(shownAfter, rules::kQuietTime) << "the notice showed before the person had paused";
@@ -349,10 +357,7 @@ TEST_F(Boxes, AnErrorThatAnswersAKeyShowsAtOnce)
         pressOk(window);
         ::PostQuitMessage(0);
     };
-    m_application.EndQuietTime();
-    ::SetTimer(m_owner, 1, 250, nullptr);
-    m_application.Run();
-    ::KillTimer(m_owner, 1);
+    runTicking();
     ASSERT_GE(shownAfter, 0) << "the error box never showed";
     EXPECT_LT(shownAfter, 1000) << "the error that answered the key waited for the person to pause";
 }
