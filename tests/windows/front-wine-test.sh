@@ -31,10 +31,6 @@ require_netns
 require_tools xdotool xprop xev openbox
 scratch_start
 
-stop_wine() {
-    probe_stop 2>/dev/null || true
-    wine_stop
-}
 before_cleanup=stop_wine
 
 not_active() { ! form_active; }
@@ -58,11 +54,6 @@ attention_shown() {
 received() { grep -c '^255' "$dir/wire" || true; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-click_at() {
-    xdotool mousemove --sync $((origin_x + $1 + 3)) $((origin_y + $2 + 3)) sleep 0.1 \
-        mousemove --sync $((origin_x + $1)) $((origin_y + $2)) mousedown 1 sleep 0.1 mouseup 1
-}
-
 # Watches for a box of lanwake's for $1 tenths of a second, and fails if one
 # opens: while the person is away or typing, none may.
 no_box_for() {
@@ -79,14 +70,7 @@ wine_start
 probe_start
 start_openbox
 
-cp "$lanwake_exe" "$wine_dir/lanwake.exe"
-"$WINE" "$wine_dir/lanwake.exe" >"$dir/lanwake.log" 2>&1 &
-pids="$pids $!"
-wait_window Form1 60
-form=$(probe form)
-origin_x=$(printf "%s\n" "$form" | cut -f 7)
-origin_y=$(printf "%s\n" "$form" | cut -f 8)
-xdotool windowfocus --sync "$window"
+start_lanwake lanwake.exe
 
 # Notepad, apart from Form1 on the screen (Form1 is at 470,289, 374x119).
 "$WINE" notepad >"$dir/notepad.log" 2>&1 &

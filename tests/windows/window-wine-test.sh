@@ -30,10 +30,6 @@ require_netns
 require_tools xdotool xwininfo xprop xmessage openbox
 scratch_start
 
-stop_wine() {
-    probe_stop 2>/dev/null || true
-    wine_stop
-}
 before_cleanup=stop_wine
 
 # The program has ended (a zombie until waited for counts as ended).
@@ -44,27 +40,6 @@ ended() {
 x_focus_on_form1() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 error_box_open() { [ "$(boxes | cut -f 3)" = icon ]; }
 
-# Starts the program under the name $1 and waits for its window.
-start_lanwake() {
-    cp "$lanwake_exe" "$wine_dir/$1"
-    "$WINE" "$wine_dir/$1" >"$dir/lanwake.log" 2>&1 &
-    lanwake=$!
-    pids="$pids $lanwake"
-    wait_window Form1 60
-    form=$(probe form)
-    origin_x=$(printf "%s\n" "$form" | cut -f 7)
-    origin_y=$(printf "%s\n" "$form" | cut -f 8)
-    xdotool windowfocus --sync "$window"
-}
-
-# Clicks at a point of Form1's client area, in screen coordinates.
-# A click as a hand makes it: the pointer comes to the spot, and the button
-# is held down a moment. Wine takes a press on a window that a box has
-# just given back only after the pointer has moved over it.
-click_at() {
-    xdotool mousemove --sync $((origin_x + $1 + 3)) $((origin_y + $2 + 3)) sleep 0.1 \
-        mousemove --sync $((origin_x + $1)) $((origin_y + $2)) mousedown 1 sleep 0.1 mouseup 1
-}
 # Types TEXT over the whole text of control ID, which has the focus:
 # type_over ID TEXT. Keys reach Wine's window through the X server, and
 # once in a while one is lost there (seen once: Edit1 then held a text of
