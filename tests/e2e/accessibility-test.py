@@ -14,9 +14,12 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from atspi_lookup import application, within  # noqa: E402
 
 failures = []
 
@@ -25,19 +28,6 @@ def check(condition, what):
     print(("ok: " if condition else "FAILED: ") + what, flush=True)
     if not condition:
         failures.append(what)
-
-
-def within(seconds, probe):
-    """probe()'s first true result within the time given, else None."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            result = probe()
-        except Exception:  # the tree changes under us while boxes come and go
-            result = None
-        if result or time.monotonic() > deadline:
-            return result
-        time.sleep(0.1)
 
 
 def role(accessible):
@@ -60,13 +50,6 @@ def descendants(accessible):
         if child is not None:
             yield child
             yield from descendants(child)
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
 
 
 def window(app, title):

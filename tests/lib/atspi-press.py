@@ -12,30 +12,17 @@ usage: atspi-press.py PID repeat PERIOD   ticks CheckBox1, sets the period
 Exits 1, saying why, where a control is not found or does not take it.
 """
 import sys
-import time
 
-import pyatspi
-
-
-def within(seconds, probe):
-    """probe()'s first true result within the time given, else None."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            result = probe()
-        except Exception:  # the tree changes under us while windows come and go
-            result = None
-        if result or time.monotonic() > deadline:
-            return result
-        time.sleep(0.1)
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from atspi_lookup import application, within  # noqa: E402 (beside this file)
 
 
 def form1(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            for window in app:
-                if window is not None and window.name == "Form1":
-                    return window
+    app = application(pid)
+    if app is not None:
+        for window in app:
+            if window is not None and window.name == "Form1":
+                return window
     return None
 
 
